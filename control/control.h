@@ -1,0 +1,5 @@
+// The run flow and the menu: the globals that hold the menu's marker image.
+#pragma once
+
+extern void* saucer; // the marker image, as getimage stores it
+extern short size;   // its size in bytes, as imagesize reports it

@@ -1,0 +1,204 @@
+// The text console: text mode, clearing, the current attribute, console output, and the
+// program's standard output as DOS writes it to the screen (CR LF, tabs, the column count).
+#include "console.h"
+
+#include "display.h"
+#include "platform.h"
+#include "vga.h"
+
+#include <unistd.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+struct Console {
+    std::uint8_t startup_attribute = 7; // what was under the cursor at program start
+    std::uint8_t attribute = 7;         // what console output writes with
+    int stdout_column = 0;              // DOS's count of standard-output characters since CR
+};
+
+Console con;
+
+void write_host(std::string_view cp866_text) {
+    const std::string utf8 = cp866::to_utf8(cp866_text);
+    for (std::size_t done = 0; done < utf8.size();) {
+        const ssize_t n = ::write(STDOUT_FILENO, utf8.data() + done, utf8.size() - done);
+        if (n <= 0) return; // the terminal is gone; nothing else to tell it
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+// The attribute of the cell under the cursor, which the BIOS gives a row that scrolls in.
+std::uint8_t cursor_attribute() {
+    vga::Adapter& a = vga::adapter();
+    return a.mode == vga::Mode::text ? a.cell(a.row, a.col).attr : 7;
+}
+
+int grid_rows() {
+    return vga::adapter().mode == vga::Mode::text ? vga::rows : vga::graphics_rows;
+}
+
+// The screen moves up one text row; the new bottom row is blank.
+void scroll_up(std::uint8_t fill_attribute) {
+    vga::Adapter& a = vga::adapter();
+    if (a.mode == vga::Mode::text) {
+        std::copy(a.cells.begin() + vga::columns, a.cells.end(), a.cells.begin());
+        std::fill(a.cells.end() - vga::columns, a.cells.end(), vga::Cell{' ', fill_attribute});
+        a.dirty_text = true;
+    } else {
+        constexpr int band = vga::width * 16;
+        std::copy(a.pixels.begin() + band, a.pixels.end(), a.pixels.begin());
+        std::fill(a.pixels.end() - band, a.pixels.end(), std::uint8_t{0});
+        a.dirty_pixels.add(0, 0, vga::width - 1, vga::height - 1);
+    }
+}
+
+void line_feed(std::uint8_t fill_attribute) {
+    vga::Adapter& a = vga::adapter();
+    if (++a.row >= grid_rows()) {
+        a.row = grid_rows() - 1;
+        scroll_up(fill_attribute);
+    }
+    a.dirty_text = true;
+}
+
+// One character at the cursor, the cursor moving on and wrapping at column 80. In text mode it
+// gets the given attribute (or keeps its cell's); in graphics mode the BIOS draws its 8 x 16
+// glyph in light grey on black.
+void put_at_cursor(std::uint8_t ch, int attribute) {
+    vga::Adapter& a = vga::adapter();
+    if (a.mode == vga::Mode::text) {
+        vga::Cell& cell = a.cell(a.row, a.col);
+        cell.ch = ch;
+        if (attribute >= 0) cell.attr = static_cast<std::uint8_t>(attribute);
+        a.dirty_text = true;
+    } else {
+        const std::uint8_t* glyph = a.fonts.glyph16(ch);
+        const int x0 = a.col * 8, y0 = a.row * 16;
+        for (int r = 0; r < 16; ++r)
+            for (int c = 0; c < 8; ++c) a.pixel(x0 + c, y0 + r) = (glyph[r] & (0x80 >> c)) ? 7 : 0;
+        a.dirty_pixels.add(x0, y0, x0 + 7, y0 + 15);
+    }
+    if (++a.col >= vga::columns) {
+        a.col = 0;
+        line_feed(attribute >= 0 ? static_cast<std::uint8_t>(attribute) : cursor_attribute());
+    }
+}
+
+// What the BIOS teletype does with a character of standard output.
+void teletype(std::uint8_t ch) {
+    vga::Adapter& a = vga::adapter();
+    switch (ch) {
+    case '\r':
+        a.col = 0;
+        a.dirty_text = true;
+        break;
+    case '\n':
+        line_feed(cursor_attribute());
+        break;
+    case '\b':
+        if (a.col > 0) --a.col;
+        a.dirty_text = true;
+        break;
+    case '\a':
+        break;
+    default:
+        put_at_cursor(ch, -1);
+    }
+}
+
+// DOS's console device: counts the characters of standard output since the last CR, and
+// expands a tab into blanks up to the next multiple of 8 of that count.
+void dos_output(std::uint8_t ch) {
+    if (ch == '\t') {
+        do dos_output(' ');
+        while (con.stdout_column % 8 != 0);
+        return;
+    }
+    if (ch == '\r')
+        con.stdout_column = 0;
+    else if (ch >= 32)
+        ++con.stdout_column;
+    teletype(ch);
+}
+
+} // namespace
+
+namespace console {
+
+void standard_output(std::string_view bytes) {
+    if (!host::display().is_open()) {
+        write_host(bytes);
+        return;
+    }
+    for (const char c : bytes) {
+        if (c == '\n') dos_output('\r'); // the C runtime's text mode writes "\n" as CR LF
+        dos_output(static_cast<std::uint8_t>(c));
+    }
+}
+
+std::uint8_t attribute() {
+    return con.attribute;
+}
+int stdout_column() {
+    return con.stdout_column;
+}
+
+} // namespace console
+
+void textmode(int newmode) {
+    vga::Adapter& a = vga::adapter();
+    if (a.mode != vga::Mode::text || a.text_mode != newmode) vga::set_text_mode(newmode);
+    con.attribute = con.startup_attribute;
+}
+
+void clrscr() {
+    vga::Adapter& a = vga::adapter();
+    a.cells.fill(vga::Cell{' ', con.attribute});
+    a.row = a.col = 0;
+    a.dirty_text = true;
+}
+
+void textcolor(int newcolor) {
+    con.attribute = static_cast<std::uint8_t>((con.attribute & 0x70) | (newcolor & 0x8F));
+}
+
+int cprintf(const char* format, ...) {
+    va_list args, again;
+    va_start(args, format);
+    va_copy(again, args);
+    const int n = std::vsnprintf(nullptr, 0, format, args);
+    va_end(args);
+    std::string text(n > 0 ? static_cast<std::size_t>(n) : 0, '\0');
+    if (n > 0) std::vsnprintf(text.data(), text.size() + 1, format, again);
+    va_end(again);
+    if (n < 0) return n;
+    if (!host::display().is_open()) {
+        write_host(text);
+        return n;
+    }
+    vga::Adapter& a = vga::adapter();
+    for (const char c : text) {
+        switch (c) {
+        case '\n':
+            line_feed(con.attribute);
+            break; // console output's "\n" is a bare line feed
+        case '\r':
+            a.col = 0;
+            a.dirty_text = true;
+            break;
+        case '\b':
+            if (a.col > 0) --a.col;
+            a.dirty_text = true;
+            break;
+        case '\a':
+            break;
+        default:
+            put_at_cursor(static_cast<std::uint8_t>(c), con.attribute);
+        }
+    }
+    return n;
+}

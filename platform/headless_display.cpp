@@ -1,0 +1,105 @@
+// The headless display. The program's clock moves only in delay; the typist's tokens are
+// carried out when the program's clock has reached their time at one of its waits, or at once
+// when it waits for a key that has not been typed yet. A key token hands control back to the
+// program before the next token is looked at, so each key is acted on before what follows it.
+#include "headless_display.h"
+
+#include "keyboard.h"
+#include "render.h"
+#include "vga.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+namespace host {
+namespace {
+
+class HeadlessDisplay final : public Display {
+  public:
+    explicit HeadlessDisplay(std::vector<script::Token> tokens) : tokens_(std::move(tokens)) {}
+
+    bool detect() override { return true; }
+    void open() override { open_ = true; }
+    bool is_open() const override { return open_; }
+    std::int64_t now() override { return clock_; }
+
+    bool wait(std::int64_t until_us, bool for_key) override {
+        for (;;) {
+            bool typed = false;
+            while (!typed && next_ < tokens_.size() && tokens_[next_].at_us <= clock_)
+                typed = carry_out(tokens_[next_++]);
+            // The script is over and nothing it typed is left for the program: the run ends
+            // as closing the window would end it.
+            if (next_ == tokens_.size() && !keyboard::waiting()) end_run();
+            if (for_key ? keyboard::waiting() : clock_ >= until_us) return true;
+            if (next_ == tokens_.size()) { // only keys already typed are left: the delay runs out
+                clock_ = until_us;
+                return true;
+            }
+            const std::int64_t due = tokens_[next_].at_us;
+            if (!for_key && due > until_us) {
+                clock_ = until_us;
+                return true;
+            }
+            clock_ = std::max(clock_, due);
+        }
+    }
+
+    void finish() override {
+        // The program ended first: what the typist still had to look at, it looks at now.
+        while (next_ < tokens_.size()) {
+            const script::Token& t = tokens_[next_++];
+            if (t.kind != script::Token::Kind::key) carry_out(t);
+        }
+    }
+
+  private:
+    // Carries out one token; true when it typed a key.
+    bool carry_out(const script::Token& t) {
+        switch (t.kind) {
+        case script::Token::Kind::key:
+            keyboard::press(t.key);
+            return true;
+        case script::Token::Kind::shot:
+            save_shot(t.path);
+            return false;
+        case script::Token::Kind::dump:
+            save_dump(t.path);
+            return false;
+        }
+        return false;
+    }
+
+    static void save_shot(const std::string& path) {
+        std::string error;
+        if (!render::write_png(path, render::frame(vga::adapter()), error))
+            std::fprintf(stderr, "%s: %s: %s\n", program_name, path.c_str(), error.c_str());
+    }
+
+    static void save_dump(const std::string& path) {
+        std::ofstream out(path, std::ios::binary);
+        out << render::dump(vga::adapter());
+        if (!out.flush())
+            std::fprintf(stderr, "%s: %s: cannot write the dump\n", program_name, path.c_str());
+    }
+
+    [[noreturn]] static void end_run() {
+        std::fflush(stdout);
+        std::exit(0);
+    }
+
+    std::vector<script::Token> tokens_;
+    std::size_t next_ = 0;
+    std::int64_t clock_ = 0;
+    bool open_ = false;
+};
+
+} // namespace
+
+std::unique_ptr<Display> make_headless_display(std::vector<script::Token> tokens) {
+    return std::make_unique<HeadlessDisplay>(std::move(tokens));
+}
+
+} // namespace host

@@ -1,0 +1,120 @@
+// Turning video memory into what the monitor shows, into PNG files and into text dumps.
+#include "render.h"
+
+#include "cp866.h"
+
+#include <png.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace render {
+
+void text_row(const vga::Adapter& a, int row, bool blink_visible, bool cursor_visible, Image& out) {
+    for (int col = 0; col < vga::columns; ++col) {
+        const vga::Cell& cell = a.cells[static_cast<std::size_t>(row * vga::columns + col)];
+        const std::uint32_t fg = a.palette[cell.attr & 15];
+        const std::uint32_t bg = a.palette[(cell.attr >> 4) & 7];
+        const bool shown = !(cell.attr & 0x80) || blink_visible;
+        const bool cursor_here = cursor_visible && row == a.row && col == a.col;
+        const std::uint8_t* glyph = a.fonts.glyph16(cell.ch);
+        // The line-drawing characters carry their 8th column into the 9th, so that lines join.
+        const bool wide = cell.ch >= 0xC0 && cell.ch <= 0xDF;
+        for (int y = 0; y < 16; ++y) {
+            const std::uint8_t bits = shown ? glyph[y] : 0;
+            std::uint32_t* px =
+                &out.rgb[static_cast<std::size_t>((row * 16 + y) * text_width + col * 9)];
+            for (int x = 0; x < 8; ++x) px[x] = (bits & (0x80 >> x)) ? fg : bg;
+            px[8] = wide && (bits & 1) ? fg : bg;
+            if (cursor_here && (y == 13 || y == 14))
+                for (int x = 0; x < 9; ++x) px[x] = fg;
+        }
+    }
+}
+
+Image frame(const vga::Adapter& a, bool blink_visible, bool cursor_visible) {
+    Image img;
+    if (a.mode == vga::Mode::graphics) {
+        img.width = vga::width;
+        img.height = vga::height;
+        img.rgb.resize(a.pixels.size());
+        for (std::size_t i = 0; i < a.pixels.size(); ++i) img.rgb[i] = a.palette[a.pixels[i] & 15];
+        return img;
+    }
+    img.width = text_width;
+    img.height = text_height;
+    img.rgb.resize(static_cast<std::size_t>(text_width * text_height));
+    for (int row = 0; row < vga::rows; ++row) text_row(a, row, blink_visible, cursor_visible, img);
+    return img;
+}
+
+bool write_png(const std::string& path, const Image& image, std::string& error) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) {
+        error = std::strerror(errno);
+        return false;
+    }
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    std::vector<png_byte> row(static_cast<std::size_t>(image.width) * 3);
+    bool ok = png && info;
+    if (ok && setjmp(png_jmpbuf(png)) == 0) {
+        png_init_io(png, f);
+        png_set_IHDR(png, info, static_cast<png_uint_32>(image.width),
+                     static_cast<png_uint_32>(image.height), 8, PNG_COLOR_TYPE_RGB,
+                     PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_write_info(png, info);
+        for (int y = 0; y < image.height; ++y) {
+            for (int x = 0; x < image.width; ++x) {
+                const std::uint32_t c = image.rgb[static_cast<std::size_t>(y * image.width + x)];
+                row[static_cast<std::size_t>(x) * 3 + 0] = static_cast<png_byte>(c >> 16);
+                row[static_cast<std::size_t>(x) * 3 + 1] = static_cast<png_byte>(c >> 8);
+                row[static_cast<std::size_t>(x) * 3 + 2] = static_cast<png_byte>(c);
+            }
+            png_write_row(png, row.data());
+        }
+        png_write_end(png, nullptr);
+    } else {
+        ok = false;
+    }
+    png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
+    if (std::fclose(f) != 0) ok = false;
+    if (!ok) error = "cannot write PNG data";
+    return ok;
+}
+
+std::string dump(const vga::Adapter& a) {
+    static const char hex[] = "0123456789ABCDEF";
+    std::string out;
+    if (a.mode == vga::Mode::graphics) {
+        out.reserve(static_cast<std::size_t>((vga::width + 1) * vga::height + 20));
+        out += "graphics 640x480\n";
+        for (int y = 0; y < vga::height; ++y) {
+            for (int x = 0; x < vga::width; ++x)
+                out += hex[a.pixels[static_cast<std::size_t>(y * vga::width + x)] & 15];
+            out += '\n';
+        }
+        return out;
+    }
+    out += "text 80x25\n";
+    for (int r = 0; r < vga::rows; ++r) {
+        for (int c = 0; c < vga::columns; ++c)
+            cp866::append_utf8(
+                out, cp866::unicode[a.cells[static_cast<std::size_t>(r * vga::columns + c)].ch]);
+        out += '\n';
+    }
+    for (int r = 0; r < vga::rows; ++r) {
+        for (int c = 0; c < vga::columns; ++c) {
+            const std::uint8_t attr = a.cells[static_cast<std::size_t>(r * vga::columns + c)].attr;
+            out += hex[attr >> 4];
+            out += hex[attr & 15];
+        }
+        out += '\n';
+    }
+    out += "cursor " + std::to_string(a.row + 1) + " " + std::to_string(a.col + 1) + "\n";
+    return out;
+}
+
+} // namespace render

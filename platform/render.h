@@ -1,0 +1,35 @@
+// What the emulated screen looks like: the picture the monitor shows, as RGB, and as text.
+#pragma once
+
+#include "vga.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace render {
+
+struct Image {
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> rgb; // 0xRRGGBB, row by row
+};
+
+// Text mode cells are 9 dots wide, as VGA shows them: 720 x 400.
+inline constexpr int text_width = 720;
+inline constexpr int text_height = 400;
+
+// Graphics mode: 640 x 480 in the palette's colours. Text mode: 720 x 400, blinking cells and
+// the cursor in the phases given.
+Image frame(const vga::Adapter& a, bool blink_visible = true, bool cursor_visible = true);
+
+// Draws one text row of cells into an image of text_width: the window redraws rows one by one.
+void text_row(const vga::Adapter& a, int row, bool blink_visible, bool cursor_visible, Image& out);
+
+// Writes the image as PNG; false with a reason when it can't.
+bool write_png(const std::string& path, const Image& image, std::string& error);
+
+// The screen as text: "graphics 640x480" and 480 rows of a hex digit a pixel, or "text 80x25",
+// 25 rows of characters (UTF-8), 25 rows of attribute bytes in hex and "cursor ROW COL".
+std::string dump(const vga::Adapter& a);
+
+} // namespace render
