@@ -1,0 +1,51 @@
+// The start of a run: a failed graphics start-up reported on the terminal, and the exit status.
+#include "support/run.h"
+
+#include "cp866.h"
+
+#include <gtest/gtest.h>
+
+using namespace testing_support;
+
+namespace {
+
+const std::string prompt = "Натиснiть будь-яку клавiшу для виходу";
+
+struct FailedStart {
+    const char* name;
+    std::string driver;  // contents of vga.drv; "-" for no file at all
+    std::string message;
+    friend void PrintTo(const FailedStart& c, std::ostream* os) { *os << c.name; }
+};
+
+class FailedStartTest : public ::testing::TestWithParam<FailedStart> {};
+
+TEST_P(FailedStartTest, ReportsTheErrorWaitsForAKeyAndEndsWithStatus1) {
+    TempDir dir;
+    const FailedStart& c = GetParam();
+    if (c.driver != "-") write_file(dir / "vga.drv", c.driver);
+    const RunResult r = run_headless(dir.path(), "x");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "Помилка графiчного режиму типу:" + c.message + "\n" + prompt);
+}
+
+std::string good_driver() { return read_file(std::filesystem::path(NPP_RUN_DIR) / "vga.drv"); }
+
+std::string with_byte(std::string s, std::size_t at, char v) {
+    s[at] = v;
+    return s;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drivers, FailedStartTest,
+    ::testing::Values(
+        FailedStart{"Missing", "-", "Device driver file not found (vga.drv)"},
+        FailedStart{"Empty", "", "Invalid device driver file (vga.drv)"},
+        FailedStart{"CutShort", good_driver().substr(0, 3000), "Invalid device driver file (vga.drv)"},
+        FailedStart{"TooLong", good_driver() + "x", "Invalid device driver file (vga.drv)"},
+        FailedStart{"DamagedGlyph", with_byte(good_driver(), 1000, '\x55'), "Invalid device driver file (vga.drv)"},
+        FailedStart{"NotADriver", std::string(6208, 'A'), "Invalid device driver file (vga.drv)"},
+        FailedStart{"OtherVersion", with_byte(good_driver(), 8, '\x02'), "Invalid File Version Number"}),
+    [](const auto& info) { return info.param.name; });
+
+} // namespace

@@ -1,0 +1,57 @@
+// Running npp-mnemo as a person would, from a directory of its own, and reading what it left.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+struct RunResult {
+    int status = -1;  // exit status, or 128 + signal
+    std::string out;  // standard output, as bytes
+    std::string err;  // standard error
+};
+
+// Runs the binary in dir with the arguments, standard input fed from `input`.
+RunResult run_program(const std::filesystem::path& dir, const std::vector<std::string>& args,
+                      const std::string& input = "");
+
+// Runs it headless with the key list.
+RunResult run_headless(const std::filesystem::path& dir, const std::string& keys);
+
+// A fresh, empty directory for one test, removed when the object goes.
+class TempDir {
+  public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+    // Copies a file of the run directory (vga.drv, the pictures) into this directory.
+    void add_run_file(const std::string& name) const;
+
+  private:
+    std::filesystem::path path_;
+};
+
+std::string read_file(const std::filesystem::path& p);
+void write_file(const std::filesystem::path& p, const std::string& bytes);
+
+// A text-mode dump, read back: 25 rows of text (UTF-8), 25 rows of attributes, the cursor.
+struct TextDump {
+    std::vector<std::string> text;   // each row's characters, as UTF-8
+    std::vector<std::string> attrs;  // each row's 80 attribute bytes as 160 hex digits
+    int cursor_row = 0, cursor_col = 0;
+};
+bool parse_text_dump(const std::string& dump, TextDump& out);
+
+// A graphics-mode dump, read back: 480 rows of 640 colour numbers.
+struct GraphicsDump {
+    std::vector<std::string> rows;  // each a row of 640 hex digits
+    int at(int x, int y) const;
+};
+bool parse_graphics_dump(const std::string& dump, GraphicsDump& out);
+
+} // namespace testing_support

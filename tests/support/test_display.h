@@ -1,0 +1,34 @@
+// A display for tests that link the platform directly: always there, a virtual clock that
+// delay moves, keys queued by the test itself, and no end of the process at the end of input.
+#pragma once
+
+#include "display.h"
+#include "keyboard.h"
+
+#include <cstdint>
+
+namespace testing_support {
+
+class TestDisplay final : public host::Display {
+  public:
+    bool detect() override { return present; }
+    void open() override { opened = true; }
+    bool is_open() const override { return opened; }
+    std::int64_t now() override { return clock_us; }
+    bool wait(std::int64_t until_us, bool for_key) override {
+        ++waits;
+        if (for_key) return keyboard::waiting();  // a test queues its keys before it reads them
+        if (until_us > clock_us) clock_us = until_us;
+        return true;
+    }
+
+    bool present = true;
+    bool opened = false;
+    std::int64_t clock_us = 0;
+    int waits = 0;
+};
+
+// Installs a fresh TestDisplay and returns it; the machine is set back to text mode 3.
+TestDisplay& fresh_machine();
+
+} // namespace testing_support
