@@ -2,6 +2,7 @@
 // carried out when the program's clock has reached their time at one of its waits, or at once
 // when it waits for a key that has not been typed yet. A key token hands control back to the
 // program before the next token is looked at, so each key is acted on before what follows it.
+// Keys due during a delay go into the keyboard buffer at their time, as a typist's would.
 #include "headless_display.h"
 
 #include "keyboard.h"
@@ -26,6 +27,9 @@ class HeadlessDisplay final : public Display {
     std::int64_t now() override { return clock_; }
 
     bool wait(std::int64_t until_us, bool for_key) override {
+        // A read that finds a code already typed does not wait: the typist looks on only once
+        // the program has taken what it typed (the second code of an arrow key included).
+        if (for_key && keyboard::waiting()) return true;
         for (;;) {
             bool typed = false;
             while (!typed && next_ < tokens_.size() && tokens_[next_].at_us <= clock_)

@@ -1,0 +1,112 @@
+// Reading a 16-colour BMP file and drawing it, bottom row first, one pixel at a time: nothing
+// of the picture is held in memory but the byte just read.
+#include "picture.h"
+
+#include "platform.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+// The BMP file header and the start of the information header, read as one record.
+#pragma pack(push, 1)
+struct bmpinfo {
+    std::int8_t h1, h2;
+    std::uint32_t size;
+    std::uint32_t reserved;
+    std::uint32_t offset;
+    std::uint32_t b;
+    std::uint32_t width;
+    std::uint32_t height;
+    std::uint16_t plans;
+    std::uint16_t bpp;
+};
+#pragma pack(pop)
+static_assert(sizeof(bmpinfo) == 30, "the header record is 30 bytes");
+
+// The screen's colour numbers have red in bit 2 and blue in bit 0; a BMP's pixel values the
+// other way round.
+static const unsigned char color[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+
+// The largest picture drawn: what goes beyond it is left out.
+static const long limit = 32767;
+
+// Why a picture cannot be drawn as it should, for the person who runs the program: "-1" and
+// "-2" on the screen may be drawn over by the picture itself.
+static void report(const char* name, const char* why)
+{
+    fprintf(stderr, "npp-mnemo: %s: %s\n", name, why);
+}
+
+static void picture(const char* name, int x0, int y0)
+{
+    FILE* f;
+    bmpinfo info;
+    int x, y, np;
+    long i, j, nb, width, height;
+    unsigned char b, bh, bl;
+
+    f = fopen(name, "rb");
+    if (f == NULL) {
+        report(name, strerror(errno));
+        printf("-1");
+        return;
+    }
+    if (fread(&info, sizeof info, 1, f) != 1) {
+        report(name, "shorter than a BMP header (30 bytes): nothing drawn");
+        fclose(f);
+        return;
+    }
+    if (info.bpp != 4) {
+        char why[80];
+        snprintf(why, sizeof why, "%u bits per pixel, drawn as 4-bit data", unsigned(info.bpp));
+        report(name, why);
+        printf("-2");
+    }
+    width = info.width < limit ? long(info.width) : limit;
+    height = info.height < limit ? long(info.height) : limit;
+    y = y0 + int(height);
+    nb = 4 * ((width + 7) / 8);
+    fseek(f, long(info.offset), SEEK_SET);
+    for (i = 0; i < height; i++, y--) {
+        // Rows below the screen are passed over, and above it the picture is done.
+        if (y >= 480) {
+            fseek(f, nb, SEEK_CUR);
+            continue;
+        }
+        if (y < 0) break;
+        np = 0;
+        x = x0;
+        for (j = 0; j < nb; j++) {
+            if (np >= width || x >= 640) {  // the rest of the row is not drawn
+                fseek(f, nb - j, SEEK_CUR);
+                break;
+            }
+            b = (unsigned char)fgetc(f);
+            if (np < width) {
+                bh = b >> 4;
+                putpixel(x, y, color[bh]);
+                x++;
+                np++;
+            }
+            if (np < width) {
+                bl = b & 15;
+                putpixel(x, y, color[bl]);
+                x++;
+                np++;
+            }
+        }
+    }
+    fclose(f);
+}
+
+void draw1(int x0, int y0)
+{
+    picture("191.bmp", x0, y0);
+}
+
+void draw(int x0, int y0)
+{
+    picture("58.bmp", x0, y0);
+}
