@@ -13,7 +13,7 @@ using namespace testing_support;
 namespace {
 
 struct Text {
-    int row, col;  // from 1
+    int row, col; // from 1
     int attr;
     const char* utf8;
 };
@@ -32,7 +32,7 @@ const Text title_page[] = {
     {19, 49, 0x02, "групи ПКСА-3"},
     {20, 49, 0x02, "Вербун Олег"},
     {24, 35, 0x0A, "ЯСЕНЬ-2002"},
-    {25, 25, 0x82, "  "},  // the prompt's own leading blanks, in its blinking colour
+    {25, 25, 0x82, "  "}, // the prompt's own leading blanks, in its blinking colour
     {25, 27, 0x82, "натиснiть будь-яку клавiшу"},
 };
 
@@ -63,7 +63,8 @@ std::vector<char32_t> code_points(const std::string& utf8) {
 }
 
 Page expected_page(const Text* texts, std::size_t n, int blank_attr) {
-    Page p{std::vector(25, std::vector<char32_t>(80, U' ')), std::vector(25, std::vector<int>(80, blank_attr))};
+    Page p{std::vector(25, std::vector<char32_t>(80, U' ')),
+           std::vector(25, std::vector<int>(80, blank_attr))};
     for (std::size_t k = 0; k < n; ++k) {
         const auto cps = code_points(texts[k].utf8);
         for (std::size_t i = 0; i < cps.size(); ++i) {
@@ -79,7 +80,8 @@ Page page_of(const TextDump& d) {
     for (int r = 0; r < 25; ++r) {
         p.ch.push_back(code_points(d.text[r]));
         std::vector<int> attrs;
-        for (int c = 0; c < 80; ++c) attrs.push_back(std::stoi(d.attrs[r].substr(c * 2, 2), nullptr, 16));
+        for (int c = 0; c < 80; ++c)
+            attrs.push_back(std::stoi(d.attrs[r].substr(c * 2, 2), nullptr, 16));
         p.attr.push_back(attrs);
     }
     return p;
@@ -96,7 +98,8 @@ void expect_page(const TextDump& d, const Text* texts, std::size_t n, int blank_
             EXPECT_EQ(got.ch[r][c], want.ch[r][c]) << "row " << r + 1 << " column " << c + 1;
             const bool blank = want.ch[r][c] == U' ' && want.attr[r][c] == blank_attr;
             if (!blank || blank_attr >= 0) {
-                EXPECT_EQ(got.attr[r][c], want.attr[r][c]) << "row " << r + 1 << " column " << c + 1;
+                EXPECT_EQ(got.attr[r][c], want.attr[r][c])
+                    << "row " << r + 1 << " column " << c + 1;
             }
         }
     }
@@ -109,7 +112,8 @@ class Pages : public ::testing::Test {
         const RunResult r = run_headless(dir.path(), keys);
         EXPECT_EQ(r.status, 0) << r.err;
         TextDump d;
-        EXPECT_TRUE(parse_text_dump(read_file(dir / name), d)) << read_file(dir / name).substr(0, 40);
+        EXPECT_TRUE(parse_text_dump(read_file(dir / name), d))
+            << read_file(dir / name).substr(0, 40);
         return d;
     }
     TempDir dir;
@@ -131,7 +135,8 @@ TEST_F(Pages, LegendPageIsTheFinishedPageCellForCell) {
 }
 
 TEST_F(Pages, LegendPageShownTwiceShowsTheSameTextAndColours) {
-    const TextDump first = dump_at("x,down,enter,dump:first.txt,x,down,enter,dump:second.txt", "first.txt");
+    const TextDump first =
+        dump_at("x,down,enter,dump:first.txt,x,down,enter,dump:second.txt", "first.txt");
     TextDump second;
     ASSERT_TRUE(parse_text_dump(read_file(dir / "second.txt"), second));
     EXPECT_EQ(first.text, second.text);
@@ -147,7 +152,7 @@ TEST_F(Pages, TheSecondCodeOfAnArrowKeyThatEndsAPageIsTheMenusFirstKey) {
     } cases[] = {
         {"down,enter,dump:a.txt", true},
         {"right,enter,dump:a.txt", false},
-        {"x,down,enter,down,enter,dump:a.txt", true},   // from the legend page itself
+        {"x,down,enter,down,enter,dump:a.txt", true}, // from the legend page itself
         {"x,down,enter,right,enter,dump:a.txt", false},
     };
     for (const Case& c : cases) {

@@ -13,7 +13,7 @@ const std::string prompt = "Натиснiть будь-яку клавiшу дл
 
 struct FailedStart {
     const char* name;
-    std::string driver;  // contents of vga.drv; "-" for no file at all
+    std::string driver; // contents of vga.drv; "-" for no file at all
     std::string message;
     friend void PrintTo(const FailedStart& c, std::ostream* os) { *os << c.name; }
 };
@@ -29,7 +29,9 @@ TEST_P(FailedStartTest, ReportsTheErrorWaitsForAKeyAndEndsWithStatus1) {
     EXPECT_EQ(r.out, "Помилка графiчного режиму типу:" + c.message + "\n" + prompt);
 }
 
-std::string good_driver() { return read_file(std::filesystem::path(NPP_RUN_DIR) / "vga.drv"); }
+std::string good_driver() {
+    return read_file(std::filesystem::path(NPP_RUN_DIR) / "vga.drv");
+}
 
 std::string with_byte(std::string s, std::size_t at, char v) {
     s[at] = v;
@@ -41,11 +43,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FailedStart{"Missing", "-", "Device driver file not found (vga.drv)"},
         FailedStart{"Empty", "", "Invalid device driver file (vga.drv)"},
-        FailedStart{"CutShort", good_driver().substr(0, 3000), "Invalid device driver file (vga.drv)"},
+        FailedStart{"CutShort", good_driver().substr(0, 3000),
+                    "Invalid device driver file (vga.drv)"},
         FailedStart{"TooLong", good_driver() + "x", "Invalid device driver file (vga.drv)"},
-        FailedStart{"DamagedGlyph", with_byte(good_driver(), 1000, '\x55'), "Invalid device driver file (vga.drv)"},
+        FailedStart{"DamagedGlyph", with_byte(good_driver(), 1000, '\x55'),
+                    "Invalid device driver file (vga.drv)"},
         FailedStart{"NotADriver", std::string(6208, 'A'), "Invalid device driver file (vga.drv)"},
-        FailedStart{"OtherVersion", with_byte(good_driver(), 8, '\x02'), "Invalid File Version Number"}),
+        FailedStart{"OtherVersion", with_byte(good_driver(), 8, '\x02'),
+                    "Invalid File Version Number"}),
     [](const auto& info) { return info.param.name; });
 
 } // namespace

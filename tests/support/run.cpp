@@ -24,7 +24,8 @@ RunResult run_program(const std::filesystem::path& dir, const std::vector<std::s
     posix_spawn_file_actions_adddup2(&actions, in[0], 0);
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
     posix_spawn_file_actions_adddup2(&actions, err[1], 2);
-    for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) posix_spawn_file_actions_addclose(&actions, fd);
+    for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]})
+        posix_spawn_file_actions_addclose(&actions, fd);
     posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
 
     std::vector<std::string> argv_strings{NPP_BINARY};
@@ -38,12 +39,14 @@ RunResult run_program(const std::filesystem::path& dir, const std::vector<std::s
     close(in[0]);
     close(out[1]);
     close(err[1]);
-    if (rc != 0) throw std::runtime_error(std::string("cannot start the binary: ") + std::strerror(rc));
+    if (rc != 0)
+        throw std::runtime_error(std::string("cannot start the binary: ") + std::strerror(rc));
 
     RunResult result;
     std::size_t fed = 0;
     if (input.empty()) close(in[1]);
-    std::array<pollfd, 3> fds{{{out[0], POLLIN, 0}, {err[0], POLLIN, 0}, {input.empty() ? -1 : in[1], POLLOUT, 0}}};
+    std::array<pollfd, 3> fds{
+        {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}, {input.empty() ? -1 : in[1], POLLOUT, 0}}};
     int open_streams = 2;
     char buffer[65536];
     while (open_streams > 0) {

@@ -8,9 +8,9 @@
 namespace testing_support {
 
 struct RunResult {
-    int status = -1;  // exit status, or 128 + signal
-    std::string out;  // standard output, as bytes
-    std::string err;  // standard error
+    int status = -1; // exit status, or 128 + signal
+    std::string out; // standard output, as bytes
+    std::string err; // standard error
 };
 
 // Runs the binary in dir with the arguments, standard input fed from `input`.
@@ -41,15 +41,15 @@ void write_file(const std::filesystem::path& p, const std::string& bytes);
 
 // A text-mode dump, read back: 25 rows of text (UTF-8), 25 rows of attributes, the cursor.
 struct TextDump {
-    std::vector<std::string> text;   // each row's characters, as UTF-8
-    std::vector<std::string> attrs;  // each row's 80 attribute bytes as 160 hex digits
+    std::vector<std::string> text;  // each row's characters, as UTF-8
+    std::vector<std::string> attrs; // each row's 80 attribute bytes as 160 hex digits
     int cursor_row = 0, cursor_col = 0;
 };
 bool parse_text_dump(const std::string& dump, TextDump& out);
 
 // A graphics-mode dump, read back: 480 rows of 640 colour numbers.
 struct GraphicsDump {
-    std::vector<std::string> rows;  // each a row of 640 hex digits
+    std::vector<std::string> rows; // each a row of 640 hex digits
     int at(int x, int y) const;
 };
 bool parse_graphics_dump(const std::string& dump, GraphicsDump& out);

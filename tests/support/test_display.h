@@ -17,7 +17,7 @@ class TestDisplay final : public host::Display {
     std::int64_t now() override { return clock_us; }
     bool wait(std::int64_t until_us, bool for_key) override {
         ++waits;
-        if (for_key) return keyboard::waiting();  // a test queues its keys before it reads them
+        if (for_key) return keyboard::waiting(); // a test queues its keys before it reads them
         if (until_us > clock_us) clock_us = until_us;
         return true;
     }
