@@ -79,14 +79,14 @@ static void picture(const char* name, int x0, int y0)
         np = 0;
         x = x0;
         j = 0;
-        if (x0 < 0) {  // bytes whose two pixels both lie left of the screen are passed over
+        if (x0 < 0) { // bytes whose two pixels both lie left of the screen are passed over
             j = -long(x0) / 2 < nb ? -long(x0) / 2 : nb;
             np = 2 * j < width ? int(2 * j) : int(width);
             x = x0 + np;
             fseek(f, j, SEEK_CUR);
         }
         for (; j < nb; j++) {
-            if (np >= width || x >= 640) {  // the rest of the row is not drawn
+            if (np >= width || x >= 640) { // the rest of the row is not drawn
                 fseek(f, nb - j, SEEK_CUR);
                 break;
             }
