@@ -16,7 +16,7 @@ extern char** environ;
 namespace testing_support {
 
 RunResult run_program(const std::filesystem::path& dir, const std::vector<std::string>& args,
-                      const std::string& input) {
+                      const std::string& input, const std::string& binary) {
     int in[2], out[2], err[2];
     if (pipe(in) || pipe(out) || pipe(err)) throw std::runtime_error("pipe failed");
     posix_spawn_file_actions_t actions;
@@ -28,13 +28,13 @@ RunResult run_program(const std::filesystem::path& dir, const std::vector<std::s
         posix_spawn_file_actions_addclose(&actions, fd);
     posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
 
-    std::vector<std::string> argv_strings{NPP_BINARY};
+    std::vector<std::string> argv_strings{binary};
     argv_strings.insert(argv_strings.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (auto& s : argv_strings) argv.push_back(s.data());
     argv.push_back(nullptr);
     pid_t pid;
-    const int rc = posix_spawn(&pid, NPP_BINARY, &actions, nullptr, argv.data(), environ);
+    const int rc = posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(in[0]);
     close(out[1]);

@@ -15,7 +15,7 @@ struct RunResult {
 
 // Runs the binary in dir with the arguments, standard input fed from `input`.
 RunResult run_program(const std::filesystem::path& dir, const std::vector<std::string>& args,
-                      const std::string& input = "");
+                      const std::string& input = "", const std::string& binary = NPP_BINARY);
 
 // Runs it headless with the key list.
 RunResult run_headless(const std::filesystem::path& dir, const std::string& keys);
