@@ -1,0 +1,40 @@
+// Linked with --wrap=malloc and --wrap=free into a build of the program, so that the tests can
+// watch the program's own allocations (its marker image): with NPP_TEST_MALLOC=fail every one
+// fails; with NPP_TEST_MALLOC=count the most blocks held at once, and those held at the end,
+// are written to standard error when the process ends.
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+extern "C" void* __real_malloc(std::size_t);
+extern "C" void __real_free(void*);
+
+namespace {
+
+int live = 0, most = 0;
+
+const char* mode() {
+    const char* m = std::getenv("NPP_TEST_MALLOC");
+    return m ? m : "";
+}
+
+void report() {
+    std::fprintf(stderr, "malloc: most %d held %d\n", most, live);
+}
+
+} // namespace
+
+extern "C" void* __wrap_malloc(std::size_t n) {
+    if (std::strcmp(mode(), "fail") == 0) return nullptr;
+    static const bool registered = (std::atexit(report), true);
+    (void)registered;
+    void* p = __real_malloc(n);
+    if (p && ++live > most) most = live;
+    return p;
+}
+
+extern "C" void __wrap_free(void* p) {
+    if (p) --live;
+    __real_free(p);
+}
