@@ -43,7 +43,7 @@ class HeadlessDisplay final : public Display {
                 return true;
             }
             const std::int64_t due = tokens_[next_].at_us;
-            if (!for_key && due > until_us) {
+            if (!for_key && due >= until_us) { // a delay ending at that moment returns first
                 clock_ = until_us;
                 return true;
             }
