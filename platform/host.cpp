@@ -72,6 +72,7 @@ Display& display() {
 }
 
 void use_display(std::unique_ptr<Display> d) {
+    delete current;
     current = d.release();
 }
 
