@@ -39,6 +39,17 @@ static void report(const char* name, const char* why)
     fprintf(stderr, "npp-mnemo: %s: %s\n", name, why);
 }
 
+// Passes over n bytes that cannot reach the screen: a few are read through the stream's
+// buffer, many are sought past.
+static void pass(FILE* f, long n)
+{
+    if (n > 4096)
+        fseek(f, n, SEEK_CUR);
+    else
+        while (n-- > 0)
+            fgetc(f);
+}
+
 static void picture(const char* name, int x0, int y0)
 {
     FILE* f;
@@ -69,13 +80,14 @@ static void picture(const char* name, int x0, int y0)
     y = y0 + int(height);
     nb = 4 * ((width + 7) / 8);
     fseek(f, long(info.offset), SEEK_SET);
-    for (i = 0; i < height; i++, y--) {
-        // Rows below the screen are passed over, and above it the picture is done.
-        if (y >= 480) {
-            fseek(f, nb, SEEK_CUR);
-            continue;
-        }
-        if (y < 0) break;
+    i = 0;
+    // Rows below the screen are passed over, and above it the picture is done.
+    if (y >= 480) {
+        i = y - 479 < height ? y - 479 : height;
+        y -= int(i);
+        pass(f, i * nb);
+    }
+    for (; i < height && y >= 0; i++, y--) {
         np = 0;
         x = x0;
         j = 0;
@@ -83,11 +95,11 @@ static void picture(const char* name, int x0, int y0)
             j = -long(x0) / 2 < nb ? -long(x0) / 2 : nb;
             np = 2 * j < width ? int(2 * j) : int(width);
             x = x0 + np;
-            fseek(f, j, SEEK_CUR);
+            pass(f, j);
         }
         for (; j < nb; j++) {
             if (np >= width || x >= 640) { // the rest of the row is not drawn
-                fseek(f, nb - j, SEEK_CUR);
+                pass(f, nb - j);
                 break;
             }
             b = (unsigned char)fgetc(f);
