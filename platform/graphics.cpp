@@ -27,13 +27,19 @@ struct Library {
 
 Library lib;
 
+// The adapter, found when graphics mode is first entered. Drawing goes through this pointer
+// and not vga::adapter(): putpixel runs for every pixel of a picture, and that call and its
+// guard cost as much as the rest of it.
+vga::Adapter* screen = nullptr;
+
 bool drawing() {
-    return vga::adapter().mode == vga::Mode::graphics;
+    return screen && screen->mode == vga::Mode::graphics;
 }
 
 // Graphics mode entered: screen cleared, drawing state at its defaults.
 void enter_graphics() {
     vga::Adapter& a = vga::adapter();
+    screen = &a;
     if (a.mode == vga::Mode::text) lib.saved_text_mode = a.text_mode;
     vga::set_graphics_mode();
     lib.color = 15;
@@ -41,11 +47,14 @@ void enter_graphics() {
     lib.fill_color = 15;
 }
 
+// One pixel, while drawing() holds.
 void plot(int x, int y, int color) {
     if (x < 0 || y < 0 || x >= vga::width || y >= vga::height) return;
-    vga::Adapter& a = vga::adapter();
-    a.pixel(x, y) = static_cast<std::uint8_t>(color & 15);
-    a.dirty_pixels.add(x, y, x, y);
+    screen->pixel(x, y) = static_cast<std::uint8_t>(color & 15);
+    // Mostly the region to show is marked already: a picture is drawn a pixel at a time.
+    const vga::Rect& d = screen->dirty_pixels;
+    if (x < d.left || x > d.right || y < d.top || y > d.bottom)
+        screen->dirty_pixels.add(x, y, x, y);
 }
 
 // Fills a rectangle, clipped to the screen, edges included.
