@@ -16,11 +16,11 @@ unsigned le(const std::string& s, std::size_t at, int n) {
 constexpr int colour_of_value[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
 } // namespace
 
-Picture read_bmp(const std::filesystem::path& path) {
+BmpImage read_bmp(const std::filesystem::path& path) {
     const std::string s = read_file(path);
     if (s.size() < 54 || le(s, 28, 2) != 4)
         throw std::runtime_error(path.string() + ": not a 4-bit BMP");
-    Picture p;
+    BmpImage p;
     p.width = static_cast<int>(le(s, 18, 4));
     p.height = static_cast<int>(le(s, 22, 4));
     const std::size_t offset = le(s, 10, 4), row_bytes = 4 * ((p.width + 7) / 8);
@@ -38,7 +38,7 @@ Picture read_bmp(const std::filesystem::path& path) {
 }
 
 std::array<std::array<int, 61>, 61> marker_image(const std::filesystem::path& menu_bmp) {
-    const Picture p = read_bmp(menu_bmp);
+    const BmpImage p = read_bmp(menu_bmp);
     std::array<std::array<int, 61>, 61> m{};
     for (int r = 0; r < 61; ++r)
         for (int k = 0; k < 61; ++k)

@@ -11,11 +11,11 @@
 namespace testing_support {
 
 // The screen colour of each pixel of a 4-bit BMP picture, top row first.
-struct Picture {
+struct BmpImage {
     int width = 0, height = 0;
     std::vector<std::vector<int>> colour; // [row][column]
 };
-Picture read_bmp(const std::filesystem::path& path);
+BmpImage read_bmp(const std::filesystem::path& path);
 
 // The 61 x 61 marker image: the menu background's rectangle (140, 100)-(200, 160) as the
 // screen shows it, the background being drawn at (0, -2).
