@@ -5,6 +5,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -31,6 +32,16 @@ void text_row(const vga::Adapter& a, int row, bool blink_visible, bool cursor_vi
             if (cursor_here && (y == 13 || y == 14))
                 for (int x = 0; x < 9; ++x) px[x] = fg;
         }
+    }
+}
+
+void graphics_rect(const vga::Adapter& a, const vga::Rect& r, Image& out) {
+    const int left = std::max(r.left, 0), right = std::min(r.right, vga::width - 1);
+    const int top = std::max(r.top, 0), bottom = std::min(r.bottom, vga::height - 1);
+    for (int y = top; y <= bottom; ++y) {
+        const std::size_t row = static_cast<std::size_t>(y * vga::width);
+        for (int x = left; x <= right; ++x)
+            out.rgb[row + static_cast<std::size_t>(x)] = a.palette[a.pixels[row + x] & 15];
     }
 }
 

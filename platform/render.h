@@ -22,6 +22,10 @@ inline constexpr int text_height = 400;
 // the cursor in the phases given.
 Image frame(const vga::Adapter& a, bool blink_visible = true, bool cursor_visible = true);
 
+// Converts a rectangle of graphics memory (clipped to the screen) into an image of 640 x 480:
+// the window redraws only what changed.
+void graphics_rect(const vga::Adapter& a, const vga::Rect& r, Image& out);
+
 // Draws one text row of cells into an image of text_width: the window redraws rows one by one.
 void text_row(const vga::Adapter& a, int row, bool blink_visible, bool cursor_visible, Image& out);
 

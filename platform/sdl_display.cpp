@@ -1,36 +1,544 @@
-// The display in a desktop window, through SDL2.
+// The display in a desktop window, through SDL2: the emulated screen scaled into the window's
+// own framebuffer at 4:3, the window's keys into the keyboard buffer, and the one wait.
 #include "keyboard.h"
+#include "render.h"
+#include "sdl_keys.h"
 #include "terminal.h"
+#include "vga.h"
 #include "window_display.h"
 
-#include <chrono>
+#include <SDL.h>
+
+#include <sys/prctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 namespace host {
 namespace {
 
+// The VGA shows 70 frames a second in both of the program's modes. The text blink and the
+// cursor count those frames; presents come no more often than they did.
+constexpr std::int64_t vga_hz = 70;
+constexpr std::int64_t frame_us = 1'000'000 / vga_hz;
+constexpr std::int64_t cursor_frames = 16; // the cursor is shown for 16 frames, hidden for 16
+constexpr std::int64_t blink_frames = 32;  // blinking characters: shown for 32, hidden for 32
+
+// Room left for the window's title bar when choosing the scale that fits the desktop.
+constexpr int title_bar_allowance = 40;
+
+std::int64_t monotonic_us() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<std::int64_t>(ts.tv_sec) * 1'000'000 + ts.tv_nsec / 1000;
+}
+
+// Sleeps to the microsecond, against the same clock as monotonic_us.
+void sleep_until_monotonic(std::int64_t until_us) {
+    timespec ts{};
+    ts.tv_sec = static_cast<time_t>(until_us / 1'000'000);
+    ts.tv_nsec = static_cast<long>(until_us % 1'000'000) * 1000;
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
+    }
+}
+
+std::int64_t vga_frame(std::int64_t t_us) {
+    return t_us * vga_hz / 1'000'000;
+}
+bool cursor_shown(std::int64_t t_us) {
+    return vga_frame(t_us) / cursor_frames % 2 == 0;
+}
+bool blink_shown(std::int64_t t_us) {
+    return vga_frame(t_us) / blink_frames % 2 == 0;
+}
+// When the cursor next turns on or off; every blink turn is one of those too.
+std::int64_t next_cursor_turn(std::int64_t t_us) {
+    const std::int64_t frame = (vga_frame(t_us) / cursor_frames + 1) * cursor_frames;
+    return (frame * 1'000'000 + vga_hz - 1) / vga_hz;
+}
+
+// Ctrl+C in the terminal and SIGTERM end the run at once, with the status of the signal. The
+// terminal may be in raw mode just then (the prompt of a failed start-up): put it back first.
+termios terminal_as_found{};
+bool terminal_saved = false;
+
+void end_on_signal(int sig) {
+    // Only when changed: from the background, setting the terminal would stop the process.
+    termios now{};
+    if (terminal_saved && tcgetattr(STDIN_FILENO, &now) == 0 &&
+        (now.c_lflag != terminal_as_found.c_lflag || now.c_iflag != terminal_as_found.c_iflag ||
+         now.c_cc[VMIN] != terminal_as_found.c_cc[VMIN] ||
+         now.c_cc[VTIME] != terminal_as_found.c_cc[VTIME]))
+        tcsetattr(STDIN_FILENO, TCSANOW, &terminal_as_found);
+    raise(sig); // the handler was reset: this time the signal ends the process
+}
+
+void catch_end_signals() {
+    terminal_saved = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &terminal_as_found) == 0;
+    struct sigaction action {};
+    action.sa_handler = end_on_signal;
+    action.sa_flags = SA_RESETHAND | SA_NODEFER;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+[[noreturn]] void fail(const std::string& what) {
+    std::fprintf(stderr, "%s: %s: %s\n", program_name, what.c_str(), SDL_GetError());
+    std::exit(1); // the display's finish, run at exit, closes the window
+}
+
+// One axis of the picture laid over the window: for each window pixel, the picture pixel it
+// shows and the weight (out of 256) of the next one mixed in. At a whole scale every weight is
+// 0. Otherwise it is sharp bilinear: a window pixel inside one picture pixel shows it alone,
+// only those that straddle two are mixed, so edges stay crisp without an uneven staircase.
+// Smaller than the picture (text at 640 wide) it drops columns evenly, which at 720 to 640 is
+// the 9th dot of each cell: the picture of VGA's own 8-dot text.
+struct Axis {
+    std::vector<int> first;            // picture pixel shown
+    std::vector<std::uint16_t> weight; // of first + 1
+    std::vector<int> last;             // the last picture pixel read: first, or first + 1
+
+    void build(int picture, int window) {
+        first.assign(static_cast<std::size_t>(window), 0);
+        weight.assign(static_cast<std::size_t>(window), 0);
+        const double k = static_cast<double>(window) / picture;
+        const double crisp = 0.5 - 0.5 / k; // half the part of a picture pixel shown unmixed
+        for (int o = 0; o < window; ++o) {
+            const auto i = static_cast<std::size_t>(o);
+            if (window % picture == 0) {
+                first[i] = o / (window / picture);
+            } else if (window < picture) {
+                first[i] = static_cast<int>(static_cast<std::int64_t>(o) * picture / window);
+            } else {
+                const double u = (o + 0.5) / k;
+                const double texel = std::floor(u);
+                const double off = u - texel - 0.5;
+                const double f = (off - std::clamp(off, -crisp, crisp)) * k;
+                const double p = texel + f; // where a bilinear tap reads, in pixel centres
+                int at = static_cast<int>(std::floor(p));
+                int w = static_cast<int>(std::lround((p - at) * 256));
+                if (w == 256) {
+                    ++at;
+                    w = 0;
+                }
+                if (at < 0 || at >= picture - 1) {
+                    at = std::clamp(at, 0, picture - 1);
+                    w = 0;
+                }
+                first[i] = at;
+                weight[i] = static_cast<std::uint16_t>(w);
+            }
+        }
+        last.resize(first.size());
+        for (std::size_t i = 0; i < first.size(); ++i) last[i] = first[i] + (weight[i] ? 1 : 0);
+    }
+
+    // The window pixels [begin, end) that read any of the picture pixels lo ... hi.
+    std::pair<int, int> span(int lo, int hi) const {
+        const auto begin = std::lower_bound(last.begin(), last.end(), lo) - last.begin();
+        const auto end = std::upper_bound(first.begin(), first.end(), hi) - first.begin();
+        return {static_cast<int>(begin), static_cast<int>(std::max(begin, end))};
+    }
+};
+
+// a and b mixed, w/256 of b.
+std::uint32_t mix(std::uint32_t a, std::uint32_t b, std::uint32_t w) {
+    if (w == 0) return a;
+    const std::uint32_t v = 256 - w;
+    const std::uint32_t rb = ((a & 0xFF00FF) * v + (b & 0xFF00FF) * w) >> 8;
+    const std::uint32_t g = ((a & 0x00FF00) * v + (b & 0x00FF00) * w) >> 8;
+    return (rb & 0xFF00FF) | (g & 0x00FF00);
+}
+
 class WindowDisplay final : public Display {
   public:
-    explicit WindowDisplay(const WindowOptions& options) : options_(options) {}
-    bool detect() override { return false; }
-    void open() override { open_ = true; }
-    bool is_open() const override { return open_; }
-    std::int64_t now() override {
-        return std::chrono::duration_cast<std::chrono::microseconds>(
-                   std::chrono::steady_clock::now() - start_)
-            .count();
+    explicit WindowDisplay(const WindowOptions& options) : options_(options) {
+        catch_end_signals();
+        // The kernel lets a sleep end up to 50 us late by default, to gather wake-ups; over
+        // the 404 delays of an animation pass that alone would add 20 ms.
+        prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
     }
-    bool wait(std::int64_t, bool for_key) override {
-        if (!for_key) return true;
-        const int key = terminal::read_key();
-        if (key < 0) return false;
-        keyboard::press({key, false});
-        return true;
+
+    bool detect() override {
+        if (detected_ < 0) detected_ = start_video() ? 1 : 0;
+        return detected_ == 1;
+    }
+
+    void open() override {
+        if (window_) return;
+        const int scale = options_.scale ? options_.scale : fitting_scale();
+        Uint32 flags = SDL_WINDOW_RESIZABLE;
+        if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        window_ = SDL_CreateWindow(program_name, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   vga::width * scale, vga::height * scale, flags);
+        if (!window_) fail("cannot open a window");
+        SDL_SetWindowMinimumSize(window_, vga::width / 2, vga::height / 2);
+        SDL_ShowCursor(SDL_DISABLE); // the program has no mouse: no pointer over its screen
+        graphics_.width = vga::width;
+        graphics_.height = vga::height;
+        graphics_.rgb.assign(static_cast<std::size_t>(vga::width * vga::height), 0);
+        text_.width = render::text_width;
+        text_.height = render::text_height;
+        text_.rgb.assign(static_cast<std::size_t>(render::text_width * render::text_height), 0);
+        full_ = true;
+    }
+
+    bool is_open() const override { return window_ != nullptr; }
+
+    std::int64_t now() override { return monotonic_us() - start_us_; }
+
+    bool wait(std::int64_t until_us, bool for_key) override {
+        if (!window_) return wait_on_terminal(until_us, for_key);
+        for (;;) {
+            take_events();
+            // A key already typed is read without waiting: the screen is still on its way to
+            // the next frame, which the program's next real wait shows.
+            if (for_key && keyboard::waiting()) return true;
+            const std::int64_t t = now();
+            std::int64_t show_at = next_present(t);
+            if (show_at <= t) {
+                present(t);
+                show_at = next_present(t);
+            }
+            if (for_key ? keyboard::waiting() : t >= until_us) return true;
+            sleep_for_events(std::min(for_key ? INT64_MAX : until_us, show_at));
+        }
+    }
+
+    void finish() override {
+        if (window_) SDL_DestroyWindow(window_);
+        window_ = nullptr;
+        SDL_Quit();
     }
 
   private:
+    bool start_video() {
+        // An X or Wayland display, or a video driver asked for by name: else there is no
+        // screen to show on, and the program takes its failure path on the terminal.
+        const auto named = [](const char* var) {
+            const char* v = std::getenv(var);
+            return v && *v;
+        };
+        if (!named("DISPLAY") && !named("WAYLAND_DISPLAY") && !named("SDL_VIDEODRIVER")) {
+            std::fprintf(stderr, "%s: no display to open a window on (DISPLAY is not set)\n",
+                         program_name);
+            return false;
+        }
+        // Only drivers that show a window to a person; SDL_VIDEODRIVER still overrides this.
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
+        // Ctrl+C and SIGTERM are not a window close: they end the run with their own status.
+        SDL_SetHintWithPriority(SDL_HINT_NO_SIGNAL_HANDLERS, "1", SDL_HINT_OVERRIDE);
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            std::fprintf(stderr, "%s: no window: %s\n", program_name, SDL_GetError());
+            return false;
+        }
+        // On X11, the window's own framebuffer (a shared-memory image): else SDL goes through
+        // OpenGL, whose every present costs more than a hundred animation steps done this way.
+        // Wayland has no such framebuffer and keeps SDL's choice.
+        if (std::string(SDL_GetCurrentVideoDriver()) == "x11")
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        return true;
+    }
+
+    // The largest whole scale of 640 x 480 that fits the desktop, title bar included.
+    static int fitting_scale() {
+        SDL_Rect desk{};
+        if (SDL_GetDisplayUsableBounds(0, &desk) != 0) return 1;
+        const int scale =
+            std::min(desk.w / vga::width, (desk.h - title_bar_allowance) / vga::height);
+        return std::max(scale, 1);
+    }
+
+    bool wait_on_terminal(std::int64_t until_us, bool for_key) {
+        if (for_key) {
+            const int key = terminal::read_key();
+            if (key < 0) return false;
+            keyboard::press({key, false});
+        } else if (until_us > now()) {
+            sleep_until_monotonic(start_us_ + until_us);
+        }
+        return true;
+    }
+
+    // Sleeps until an event comes or the deadline: waiting for events to the last
+    // millisecond, whose timeouts count whole milliseconds, then to the microsecond.
+    void sleep_for_events(std::int64_t deadline) {
+        SDL_Event event;
+        if (deadline == INT64_MAX) {
+            if (!SDL_WaitEvent(&event)) fail("cannot wait for the window's events");
+            handle(event);
+            return;
+        }
+        const std::int64_t left = deadline - now();
+        if (left <= 0) return;
+        const std::int64_t ms = left / 1000 - 1;
+        if (ms >= 1) {
+            if (SDL_WaitEventTimeout(&event, static_cast<int>(std::min<std::int64_t>(ms, INT_MAX))))
+                handle(event);
+            return;
+        }
+        sleep_until_monotonic(start_us_ + deadline);
+    }
+
+    void take_events() {
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) handle(event);
+    }
+
+    void handle(const SDL_Event& event) {
+        switch (event.type) {
+        case SDL_QUIT:
+            end_run();
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_CLOSE) end_run();
+            if (event.window.event == SDL_WINDOWEVENT_EXPOSED) exposed_ = true;
+            if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) full_ = true;
+            break;
+        case SDL_KEYDOWN:
+            key_down(event.key.keysym, event.key.repeat != 0);
+            break;
+        case SDL_TEXTINPUT:
+            for (const keyboard::Key& key : sdl_keys::from_text(event.text.text))
+                keyboard::press(key);
+            break;
+        default:
+            break;
+        }
+    }
+
+    void key_down(const SDL_Keysym& key, bool repeat) {
+        // Alt+Enter and F12 belong to the window; the program never sees them.
+        if ((key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER) && (key.mod & KMOD_ALT)) {
+            if (!repeat) toggle_fullscreen();
+            return;
+        }
+        if (key.sym == SDLK_F12) {
+            if (!repeat) save_screen();
+            return;
+        }
+        if (const auto code = sdl_keys::from_key_press(key)) keyboard::press(*code);
+    }
+
+    // Closing the window ends the run there and then, as switching the PC off would.
+    [[noreturn]] static void end_run() {
+        std::fflush(stdout);
+        std::exit(0);
+    }
+
+    void toggle_fullscreen() {
+        const bool on = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN;
+        if (SDL_SetWindowFullscreen(window_, on ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+            std::fprintf(stderr, "%s: cannot switch full screen: %s\n", program_name,
+                         SDL_GetError());
+        full_ = true;
+    }
+
+    // The emulated screen as shown, at its own size, into the first free npp-mnemo-N.png.
+    void save_screen() const {
+        namespace fs = std::filesystem;
+        std::error_code ec;
+        fs::path path;
+        for (int n = 1;; ++n) {
+            path = fs::current_path(ec) / ("npp-mnemo-" + std::to_string(n) + ".png");
+            if (!fs::exists(path, ec)) break;
+        }
+        std::string error;
+        if (render::write_png(path.string(), render::frame(vga::adapter(), blink_on_, cursor_on_),
+                              error))
+            std::fprintf(stderr, "%s: screen saved to %s\n", program_name, path.c_str());
+        else
+            std::fprintf(stderr, "%s: %s: %s\n", program_name, path.c_str(), error.c_str());
+    }
+
+    // Is the window behind the emulated screen at time t?
+    bool behind(std::int64_t t) const {
+        const vga::Adapter& a = vga::adapter();
+        if (full_ || exposed_ || a.dirty_mode || a.mode != shown_mode_) return true;
+        if (a.mode == vga::Mode::graphics) return !a.dirty_pixels.empty();
+        return a.dirty_text || a.row != shown_row_ || a.col != shown_col_ ||
+               cursor_shown(t) != cursor_on_ || (has_blink_ && blink_shown(t) != blink_on_);
+    }
+
+    // When the next present is due: as soon as a frame may follow the last one once the
+    // screen has changed; in text mode, at the next turn of the cursor in any case.
+    std::int64_t next_present(std::int64_t t) const {
+        if (behind(t)) return std::max(t, last_present_ + frame_us);
+        if (vga::adapter().mode == vga::Mode::text) return next_cursor_turn(t);
+        return INT64_MAX;
+    }
+
+    void present(std::int64_t t) {
+        SDL_Surface* surface = SDL_GetWindowSurface(window_);
+        if (!surface) fail("cannot draw in the window");
+        if (surface != surface_ || surface->w != window_w_ || surface->h != window_h_)
+            lay_out(surface);
+        vga::Adapter& a = vga::adapter();
+        const bool full = full_ || a.dirty_mode || a.mode != shown_mode_;
+        const bool cursor_on = cursor_shown(t), blink_on = blink_shown(t);
+        SDL_Surface* target = canvas_ ? canvas_ : surface_;
+        if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
+        if (full) SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
+        changed_.clear();
+        if (a.mode == vga::Mode::graphics) {
+            const vga::Rect r =
+                full ? vga::Rect{0, 0, vga::width - 1, vga::height - 1} : a.dirty_pixels;
+            if (!r.empty()) {
+                render::graphics_rect(a, r, graphics_);
+                draw(graphics_, graphics_x_, graphics_y_, r, target);
+            }
+        } else {
+            draw_text_rows(full, cursor_on, blink_on, target);
+        }
+        if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+        if (full || exposed_) changed_.assign(1, SDL_Rect{0, 0, window_w_, window_h_});
+        if (canvas_)
+            for (SDL_Rect r : changed_) SDL_BlitSurface(canvas_, &r, surface_, &r);
+        if (!changed_.empty() &&
+            SDL_UpdateWindowSurfaceRects(window_, changed_.data(),
+                                         static_cast<int>(changed_.size())) != 0)
+            fail("cannot show the window");
+
+        a.dirty_mode = a.dirty_text = false;
+        a.dirty_pixels = {};
+        shown_mode_ = a.mode;
+        shown_row_ = a.row;
+        shown_col_ = a.col;
+        cursor_on_ = cursor_on;
+        blink_on_ = blink_on;
+        full_ = exposed_ = false;
+        last_present_ = t;
+    }
+
+    // Text rows are compared with what the window shows and drawn again where they differ,
+    // where the cursor was or is, and where characters blink and the blink has turned.
+    void draw_text_rows(bool full, bool cursor_on, bool blink_on, SDL_Surface* target) {
+        const vga::Adapter& a = vga::adapter();
+        const bool cursor_turned =
+            cursor_on != cursor_on_ || a.row != shown_row_ || a.col != shown_col_;
+        has_blink_ = false;
+        int run_start = -1;
+        for (int row = 0; row <= vga::rows; ++row) {
+            bool redraw = false;
+            if (row < vga::rows) {
+                const auto begin = a.cells.begin() + row * vga::columns;
+                const auto shown = shown_cells_.begin() + row * vga::columns;
+                const bool blinks = std::any_of(begin, begin + vga::columns,
+                                                [](const vga::Cell& c) { return c.attr & 0x80; });
+                has_blink_ = has_blink_ || blinks;
+                redraw = full || !std::equal(begin, begin + vga::columns, shown) ||
+                         (blinks && blink_on != blink_on_) ||
+                         (cursor_turned && (row == a.row || row == shown_row_));
+                if (redraw) {
+                    std::copy(begin, begin + vga::columns, shown);
+                    render::text_row(a, row, blink_on, cursor_on, text_);
+                }
+            }
+            if (redraw && run_start < 0) run_start = row;
+            if (!redraw && run_start >= 0) {
+                const vga::Rect r{0, run_start * 16, render::text_width - 1, row * 16 - 1};
+                draw(text_, text_x_, text_y_, r, target);
+                run_start = -1;
+            }
+        }
+    }
+
+    // Scales a rectangle of the picture into the window and notes the window area it took.
+    void draw(const render::Image& picture, const Axis& ax, const Axis& ay, const vga::Rect& r,
+              SDL_Surface* target) {
+        const auto [x0, x1] = ax.span(r.left, r.right);
+        const auto [y0, y1] = ay.span(r.top, r.bottom);
+        if (x0 >= x1 || y0 >= y1) return;
+        const std::uint32_t opaque = target->format->Amask;
+        const auto* src = picture.rgb.data();
+        auto* pixels = static_cast<std::uint8_t*>(target->pixels);
+        const auto row_of = [&](int y) {
+            return reinterpret_cast<std::uint32_t*>(
+                       pixels + static_cast<std::ptrdiff_t>(view_.y + y) * target->pitch) +
+                   view_.x;
+        };
+        for (int y = y0; y < y1; ++y) {
+            const auto yi = static_cast<std::size_t>(y);
+            std::uint32_t* out = row_of(y);
+            // A row that shows the same picture row as the one above is a copy of it.
+            if (y > y0 && ay.weight[yi] == 0 && ay.weight[yi - 1] == 0 &&
+                ay.first[yi] == ay.first[yi - 1]) {
+                std::copy(row_of(y - 1) + x0, row_of(y - 1) + x1, out + x0);
+                continue;
+            }
+            const std::uint32_t* top = &src[static_cast<std::size_t>(ay.first[yi] * picture.width)];
+            const std::uint32_t* bottom = ay.weight[yi] ? top + picture.width : top;
+            const std::uint32_t wy = ay.weight[yi];
+            for (int x = x0; x < x1; ++x) {
+                const auto xi = static_cast<std::size_t>(x);
+                const int i = ax.first[xi];
+                const std::uint32_t wx = ax.weight[xi];
+                const std::uint32_t upper = wx ? mix(top[i], top[i + 1], wx) : top[i];
+                const std::uint32_t lower = wx ? mix(bottom[i], bottom[i + 1], wx) : bottom[i];
+                out[x] = mix(upper, lower, wy) | opaque;
+            }
+        }
+        changed_.push_back(SDL_Rect{view_.x + x0, view_.y + y0, x1 - x0, y1 - y0});
+    }
+
+    // A new window size: the largest 4:3 area centred in it, black bars around.
+    void lay_out(SDL_Surface* surface) {
+        surface_ = surface;
+        window_w_ = surface->w;
+        window_h_ = surface->h;
+        const int unit = std::min(window_w_ / 4, window_h_ / 3);
+        view_ =
+            SDL_Rect{(window_w_ - 4 * unit) / 2, (window_h_ - 3 * unit) / 2, 4 * unit, 3 * unit};
+        graphics_x_.build(vga::width, view_.w);
+        graphics_y_.build(vga::height, view_.h);
+        text_x_.build(render::text_width, view_.w);
+        text_y_.build(render::text_height, view_.h);
+        if (canvas_) SDL_FreeSurface(canvas_);
+        canvas_ = nullptr;
+        // Drawn straight into the window when it holds 0xRRGGBB words; else into a canvas
+        // that SDL converts from.
+        const SDL_PixelFormat* f = surface->format;
+        if (f->BytesPerPixel != 4 || f->Rmask != 0xFF0000 || f->Gmask != 0xFF00 ||
+            f->Bmask != 0xFF) {
+            canvas_ = SDL_CreateRGBSurfaceWithFormat(0, window_w_, window_h_, 32,
+                                                     SDL_PIXELFORMAT_XRGB8888);
+            if (!canvas_) fail("cannot draw in the window");
+        }
+        full_ = true;
+    }
+
     WindowOptions options_;
-    bool open_ = false;
-    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+    std::int64_t start_us_ = monotonic_us();
+    int detected_ = -1; // -1 not asked yet, else whether there is a screen
+    SDL_Window* window_ = nullptr;
+    SDL_Surface* surface_ = nullptr; // the window's framebuffer
+    SDL_Surface* canvas_ = nullptr;  // where to draw when the framebuffer's format differs
+    int window_w_ = 0, window_h_ = 0;
+    SDL_Rect view_{};
+    Axis graphics_x_, graphics_y_, text_x_, text_y_;
+    render::Image graphics_, text_; // the screen in RGB, as the window was last drawn from
+    std::vector<SDL_Rect> changed_;
+
+    // What the window shows.
+    bool full_ = true;     // nothing yet, or the window changed: draw it all
+    bool exposed_ = false; // drawn, but to be put on the screen again
+    vga::Mode shown_mode_ = vga::Mode::text;
+    std::array<vga::Cell, vga::columns * vga::rows> shown_cells_{};
+    int shown_row_ = 0, shown_col_ = 0;
+    bool cursor_on_ = true, blink_on_ = true, has_blink_ = false;
+    std::int64_t last_present_ = INT64_MIN / 2;
 };
 
 } // namespace

@@ -1,0 +1,476 @@
+// The program in a real window under Xvfb, as a person meets it: what the window shows against
+// the headless shots of the same moments, the keys it reads, and how the run ends.
+#include "screen_check.h"
+#include "x_session.h"
+
+#include "support/png_file.h"
+#include "support/run.h"
+
+#include "cp866.h"
+
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <sstream>
+#include <thread>
+
+using namespace testing_support;
+using namespace window_testing;
+using std::chrono::milliseconds;
+
+namespace {
+
+constexpr milliseconds patience(15000); // for the window and its screens to show, under ASan too
+
+// The standard VGA colours: a cell's background in a shot.
+constexpr std::uint32_t vga_colours[16] = {
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+
+const std::string failed_start = "Помилка графiчного режиму типу:Graphics hardware not detected\n"
+                                 "Натиснiть будь-яку клавiшу для виходу";
+
+// The character in a column of a dump's row of text.
+char32_t character(const std::string& utf8_row, int col) {
+    std::size_t i = 0;
+    char32_t u = 0;
+    for (int c = 0; c <= col && i < utf8_row.size(); ++c) u = cp866::next_utf8(utf8_row, i);
+    return u;
+}
+
+Picture read_shot(const std::filesystem::path& path) {
+    Picture p;
+    EXPECT_TRUE(read_png(path.string(), p)) << path;
+    return p;
+}
+
+// A directory to run in, with what the program reads, and an X server of the test's own.
+class WindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const std::string missing = XServer::missing_tools();
+        if (!missing.empty()) GTEST_SKIP() << "not installed: " << missing;
+        for (const char* name : {"vga.drv", "191.bmp", "58.bmp"})
+            if (std::filesystem::exists(std::filesystem::path(NPP_RUN_DIR) / name))
+                dir.add_run_file(name);
+        x = std::make_unique<XServer>();
+    }
+
+    // The program started in its window; the window's id, 0 when none shows.
+    unsigned long start(const std::vector<std::string>& args = {"--scale", "2"},
+                        const std::string& binary = NPP_BINARY) {
+        std::vector<std::string> argv{binary};
+        argv.insert(argv.end(), args.begin(), args.end());
+        program = std::make_unique<Process>(argv, x->on_screen(dir.path()));
+        return x->find_window(patience);
+    }
+
+    // Headless shots of the moments of a key list; their files are named in it.
+    void headless(const std::string& keys) {
+        const RunResult r = run_headless(dir.path(), keys);
+        ASSERT_EQ(r.status, 0) << r.err;
+    }
+
+    // Looks at the window until it shows the screen, or the time is up: empty, or the last
+    // difference seen.
+    std::string shows(unsigned long window, const Picture& screen) {
+        std::string why;
+        const auto end = std::chrono::steady_clock::now() + patience;
+        do {
+            why = mismatch(x->capture(window), screen);
+            if (why.empty()) return why;
+        } while (std::chrono::steady_clock::now() < end);
+        return why;
+    }
+
+    TempDir dir;
+    std::unique_ptr<XServer> x;
+    std::unique_ptr<Process> program;
+};
+
+// The run's first screens: the window shows each as the headless shot of the same moment, and
+// Esc on the menu ends the run with status 0.
+TEST_F(WindowTest, ShowsEachScreenAsTheHeadlessShotDoes) {
+    struct Moment {
+        const char* name;
+        std::vector<std::string> keys; // typed before it, as xdotool names them
+        const char* headless_keys;     // the same, as the headless list names them
+    };
+    const Moment moments[] = {
+        {"title", {}, ""},
+        {"menu", {"Return"}, "enter"},
+        {"menu-item-2", {"Down"}, "down"},
+        {"menu-item-3", {"Down"}, "down"},
+        {"menu-item-1", {"Down"}, "down"},
+        {"menu-item-3-again", {"Up"}, "up"},
+    };
+    std::string list;
+    for (const Moment& m : moments)
+        list += std::string(m.headless_keys) + " shot:" + (dir / m.name).string() + ".png ";
+    headless(list + "esc");
+
+    const unsigned long window = start();
+    ASSERT_NE(window, 0u) << "no window named npp-mnemo: " << program->err();
+    for (const Moment& m : moments) {
+        SCOPED_TRACE(m.name);
+        if (!m.keys.empty()) x->type(window, m.keys);
+        EXPECT_EQ(shows(window, read_shot(dir / (std::string(m.name) + ".png"))), "");
+    }
+    x->type(window, {"Escape"});
+    EXPECT_EQ(program->wait(patience), 0) << program->err();
+}
+
+struct WindowSize {
+    const char* name;
+    std::vector<std::string> args;
+    int width, height;
+    friend void PrintTo(const WindowSize& c, std::ostream* os) { *os << c.name; }
+};
+
+class WindowSizeTest : public WindowTest, public ::testing::WithParamInterface<WindowSize> {};
+
+// The window opens at a whole scale of 640 x 480: by default the largest that fits the
+// 1280 x 1024 screen with a title bar, else the one asked for. Text mode fills it at 4:3.
+TEST_P(WindowSizeTest, OpensAtItsScaleShowingTheTitlePage) {
+    headless("shot:" + (dir / "title.png").string());
+    const unsigned long window = start(GetParam().args);
+    ASSERT_NE(window, 0u) << "no window named npp-mnemo: " << program->err();
+    const Picture seen = x->capture(window);
+    EXPECT_EQ(seen.width, GetParam().width);
+    EXPECT_EQ(seen.height, GetParam().height);
+    EXPECT_EQ(shows(window, read_shot(dir / "title.png")), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, WindowSizeTest,
+                         ::testing::Values(WindowSize{"Default", {}, 1280, 960},
+                                           WindowSize{"Scale1", {"--scale", "1"}, 640, 480},
+                                           WindowSize{"Scale2", {"--scale", "2"}, 1280, 960}),
+                         [](const auto& info) { return info.param.name; });
+
+struct Resize {
+    const char* name;
+    int width, height;
+    friend void PrintTo(const Resize& c, std::ostream* os) { *os << c.name; }
+};
+
+class ResizeTest : public WindowTest, public ::testing::WithParamInterface<Resize> {};
+
+// A resized window shows the screen in its largest 4:3 area, centred, black bars beside or
+// above and below: exact at a whole scale, crisp at any other.
+TEST_P(ResizeTest, LetterboxesBothModes) {
+    headless("shot:" + (dir / "title.png").string() + " enter shot:" + (dir / "menu.png").string() +
+             " esc");
+    const unsigned long window = start();
+    ASSERT_NE(window, 0u) << "no window named npp-mnemo: " << program->err();
+    x->resize(window, GetParam().width, GetParam().height);
+    EXPECT_EQ(shows(window, read_shot(dir / "title.png")), "") << "title page";
+    x->type(window, {"Return"});
+    EXPECT_EQ(shows(window, read_shot(dir / "menu.png")), "") << "menu";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ResizeTest,
+                         ::testing::Values(Resize{"Taller_Scale2", 1280, 1000},
+                                           Resize{"Wider_Scale1", 740, 480},
+                                           Resize{"Scale1_5", 960, 720},
+                                           Resize{"Odd_932x699", 1100, 700},
+                                           Resize{"Small_400x300", 400, 300}),
+                         [](const auto& info) { return info.param.name; });
+
+// The title page's blinking words and the cursor under "натиснiть будь-яку клавiшу" (a blank
+// cell) turn on and off by themselves: over a few seconds the window shows the page with all
+// shown, with the cursor alone hidden (it blinks twice as fast) and with the words hidden, and
+// never anything else.
+TEST_F(WindowTest, BlinksTheTitlePageAndItsCursor) {
+    headless("shot:" + (dir / "title.png").string() + " dump:" + (dir / "title.txt").string());
+    const Picture shown = read_shot(dir / "title.png");
+    TextDump d;
+    ASSERT_TRUE(parse_text_dump(read_file(dir / "title.txt"), d));
+    const auto attr = [&](int row, int col) {
+        return std::stoi(
+            d.attrs[static_cast<std::size_t>(row)].substr(static_cast<std::size_t>(col) * 2, 2),
+            nullptr, 16);
+    };
+    const auto paint = [](Picture& p, int col, int row, int y0, int y1, std::uint32_t colour) {
+        for (int y = row * 16 + y0; y < row * 16 + y1; ++y)
+            for (int x = col * 9; x < col * 9 + 9; ++x)
+                p.rgb[static_cast<std::size_t>(y * p.width + x)] = colour;
+    };
+    Picture no_blink = shown;
+    int blinking = 0;
+    for (int row = 0; row < 25; ++row)
+        for (int col = 0; col < 80; ++col)
+            if (attr(row, col) & 0x80) {
+                paint(no_blink, col, row, 0, 16, vga_colours[(attr(row, col) >> 4) & 7]);
+                ++blinking;
+            }
+    ASSERT_GT(blinking, 0);
+    const int crow = d.cursor_row - 1, ccol = d.cursor_col - 1;
+    ASSERT_EQ(character(d.text[static_cast<std::size_t>(crow)], ccol), U' ');
+    const std::uint32_t under_cursor = vga_colours[(attr(crow, ccol) >> 4) & 7];
+    ASSERT_EQ(attr(crow, ccol) & 0x80, 0);
+    Picture no_cursor = shown, neither = no_blink;
+    paint(no_cursor, ccol, crow, 13, 15, under_cursor);
+    paint(neither, ccol, crow, 13, 15, under_cursor);
+
+    const unsigned long window = start();
+    ASSERT_NE(window, 0u) << "no window named npp-mnemo: " << program->err();
+    // Wait for the first frame.
+    ASSERT_EQ(shows(window, shown), "");
+    const Picture* phases[] = {&shown, &no_cursor, &no_blink, &neither};
+    bool seen[4] = {};
+    const auto end = std::chrono::steady_clock::now() + patience;
+    int torn = 0; // captures in a row that caught a present half done
+    while (!(seen[0] && seen[1] && (seen[2] || seen[3])) &&
+           std::chrono::steady_clock::now() < end) {
+        const Picture capture = x->capture(window);
+        int which = -1;
+        for (int k = 0; k < 4 && which < 0; ++k)
+            if (mismatch(capture, *phases[k]).empty()) which = k;
+        torn = which < 0 ? torn + 1 : 0;
+        ASSERT_LT(torn, 2) << "the window shows none of the four phases: "
+                           << mismatch(capture, shown);
+        if (which >= 0) seen[which] = true;
+    }
+    EXPECT_TRUE(seen[0]) << "all shown";
+    EXPECT_TRUE(seen[1]) << "the cursor hidden, the words shown";
+    EXPECT_TRUE(seen[2] || seen[3]) << "the words hidden";
+}
+
+struct TypedKey {
+    const char* xdotool; // the key as xdotool names it
+    std::vector<int> codes;
+};
+
+// What getch returns for each key, typed one after another into the window faster than the
+// program reads them: they come out in order, none lost.
+const TypedKey typed_keys[] = {
+    {"Return", {13}},
+    {"KP_Enter", {13}},
+    {"Escape", {27}},
+    {"BackSpace", {8}},
+    {"Tab", {9}},
+    {"shift+Tab", {0, 15}},
+    {"Up", {0, 72}},
+    {"Down", {0, 80}},
+    {"Left", {0, 75}},
+    {"Right", {0, 77}},
+    {"Home", {0, 71}},
+    {"End", {0, 79}},
+    {"Prior", {0, 73}},
+    {"Next", {0, 81}},
+    {"Insert", {0, 82}},
+    {"Delete", {0, 83}},
+    {"KP_Up", {0, 72}}, // the keypad with Num Lock off
+    {"KP_Next", {0, 81}},
+    {"F1", {0, 59}},
+    {"F2", {0, 60}},
+    {"F5", {0, 63}},
+    {"F10", {0, 68}},
+    {"F12", {}},        // the window's screenshot key
+    {"alt+Return", {}}, // the window's full-screen switch
+    {"a", {97}},
+    {"shift+a", {65}},
+    {"7", {55}},
+    {"space", {32}},
+    {"shift+1", {33}},
+    {"ctrl+c", {3}},
+    {"Cyrillic_zhe", {166}}, // ж, in code page 866
+    {"shift+Cyrillic_zhe", {134}},
+    {"Cyrillic_ya", {239}},
+    {"Ukrainian_yi", {245}},
+    {"Ukrainian_ie", {243}},
+    {"Ukrainian_i", {105}}, // і, which code page 866 lacks: the Latin i, as the program writes it
+};
+
+TEST_F(WindowTest, TranslatesKeysIntoTheCodesGetchReturns) {
+    const unsigned long window = start({}, KEY_ECHO_PROGRAM);
+    ASSERT_NE(window, 0u) << "no window named npp-mnemo: " << program->err();
+    std::vector<std::string> keys;
+    std::vector<int> expected;
+    for (const TypedKey& k : typed_keys) {
+        keys.emplace_back(k.xdotool);
+        expected.insert(expected.end(), k.codes.begin(), k.codes.end());
+    }
+    x->type(window, keys);
+    std::vector<int> got;
+    const auto end = std::chrono::steady_clock::now() + patience;
+    do {
+        got.clear();
+        std::istringstream lines(program->err());
+        std::string line;
+        while (std::getline(lines, line))
+            if (!line.empty() && std::isdigit(static_cast<unsigned char>(line[0])))
+                got.push_back(std::stoi(line));
+    } while (got.size() < expected.size() && std::chrono::steady_clock::now() < end);
+    EXPECT_EQ(got, expected);
+    const std::filesystem::path shot = dir / "npp-mnemo-1.png";
+    EXPECT_TRUE(std::filesystem::exists(shot));
+    EXPECT_NE(
+        program->err().find("screen saved to " +
+                            (std::filesystem::canonical(dir.path()) / shot.filename()).string()),
+        std::string::npos)
+        << program->err();
+}
+
+// F12 saves what the window shows, at the emulated screen's own size, into the first free
+// npp-mnemo-N.png of the current directory, as the headless shot of that moment has it; the
+// program goes on as if nothing was typed.
+TEST_F(WindowTest, SavesTheScreenOnF12) {
+    headless("enter shot:" + (dir / "menu.png").string() +
+             " down shot:" + (dir / "menu-item-2.png").string() + " esc");
+    write_file(dir / "npp-mnemo-1.png", "taken");
+    const unsigned long window = start();
+    ASSERT_NE(window, 0u) << "no window named npp-mnemo: " << program->err();
+    x->type(window, {"Return"});
+    ASSERT_EQ(shows(window, read_shot(dir / "menu.png")), "");
+    x->type(window, {"F12", "F12", "Down"});
+    EXPECT_EQ(shows(window, read_shot(dir / "menu-item-2.png")), "");
+    EXPECT_EQ(read_file(dir / "npp-mnemo-1.png"), "taken");
+    for (const char* saved : {"npp-mnemo-2.png", "npp-mnemo-3.png"}) {
+        Picture got;
+        ASSERT_TRUE(read_png((dir / saved).string(), got)) << saved;
+        const Picture menu = read_shot(dir / "menu.png");
+        EXPECT_EQ(got.width, menu.width);
+        EXPECT_EQ(got.height, menu.height);
+        EXPECT_TRUE(got.rgb == menu.rgb) << saved << " differs from the headless shot";
+        EXPECT_NE(program->err().find("screen saved to " +
+                                      (std::filesystem::canonical(dir.path()) / saved).string()),
+                  std::string::npos)
+            << program->err();
+    }
+}
+
+struct Moment {
+    const char* name;
+    std::vector<std::string> keys; // typed to get there
+    milliseconds settle;           // then left running for this long
+    friend void PrintTo(const Moment& c, std::ostream* os) { *os << c.name; }
+};
+
+const Moment moments[] = {
+    {"TitlePage", {}, milliseconds(300)},
+    {"Menu", {"Return"}, milliseconds(300)},
+    {"Animation", {"Return", "Return"}, milliseconds(2000)},
+};
+
+class CloseTest : public WindowTest, public ::testing::WithParamInterface<Moment> {};
+
+// Closing the window ends the run at once, with status 0, whatever the program is doing.
+TEST_P(CloseTest, ClosingTheWindowEndsTheRunWithStatus0) {
+    const unsigned long window = start();
+    ASSERT_NE(window, 0u) << "no window named npp-mnemo: " << program->err();
+    if (!GetParam().keys.empty()) x->type(window, GetParam().keys);
+    std::this_thread::sleep_for(GetParam().settle);
+    ASSERT_FALSE(program->wait(milliseconds(0))) << "ended by itself";
+    x->close(window);
+    EXPECT_EQ(program->wait(milliseconds(1000)), 0)
+        << "not ended within a second: " << program->err();
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, CloseTest, ::testing::ValuesIn(moments),
+                         [](const auto& info) { return info.param.name; });
+
+struct Signal {
+    const char* name;
+    int number;
+    int status;
+    friend void PrintTo(const Signal& c, std::ostream* os) { *os << c.name; }
+};
+
+const Signal end_signals[] = {{"SIGINT", SIGINT, 130}, {"SIGTERM", SIGTERM, 143}};
+
+class SignalTest : public WindowTest, public ::testing::WithParamInterface<Signal> {};
+
+// Ctrl+C in the terminal that started it, or SIGTERM, ends a run in its window at once.
+TEST_P(SignalTest, EndsTheRunInTheMiddleOfTheAnimation) {
+    const unsigned long window = start();
+    ASSERT_NE(window, 0u) << "no window named npp-mnemo: " << program->err();
+    x->type(window, {"Return", "Return"});
+    std::this_thread::sleep_for(milliseconds(1000));
+    program->signal(GetParam().number);
+    EXPECT_EQ(program->wait(milliseconds(1000)), GetParam().status);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, SignalTest, ::testing::ValuesIn(end_signals),
+                         [](const auto& info) { return info.param.name; });
+
+// The failure path's prompt reads a key from the terminal in raw mode: a signal then still
+// leaves the terminal as it was found.
+class PromptSignalTest : public ::testing::TestWithParam<Signal> {};
+
+TEST_P(PromptSignalTest, LeavesTheTerminalAsFound) {
+    TempDir dir;
+    dir.add_run_file("vga.drv");
+    int master = -1, slave = -1;
+    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    termios before{};
+    ASSERT_EQ(tcgetattr(slave, &before), 0);
+    Process::Options options;
+    options.dir = dir.path();
+    options.unset_environment = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+    options.terminal = slave;
+    Process program({NPP_BINARY}, options);
+    // Waits until the prompt has put the terminal in raw mode.
+    termios during{};
+    const auto end = std::chrono::steady_clock::now() + patience;
+    do {
+        std::this_thread::sleep_for(milliseconds(10));
+        ASSERT_EQ(tcgetattr(slave, &during), 0);
+    } while ((during.c_lflag & ECHO) && std::chrono::steady_clock::now() < end);
+    ASSERT_FALSE(during.c_lflag & ECHO) << "the prompt did not read a key";
+    program.signal(GetParam().number);
+    EXPECT_EQ(program.wait(patience), GetParam().status);
+    termios after{};
+    ASSERT_EQ(tcgetattr(slave, &after), 0);
+    EXPECT_EQ(after.c_lflag, before.c_lflag);
+    EXPECT_EQ(after.c_iflag, before.c_iflag);
+    EXPECT_EQ(after.c_cc[VMIN], before.c_cc[VMIN]);
+    close(master);
+    close(slave);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, PromptSignalTest, ::testing::ValuesIn(end_signals),
+                         [](const auto& info) { return info.param.name; });
+
+struct NoDisplay {
+    const char* name;
+    std::vector<std::string> set, unset;
+    friend void PrintTo(const NoDisplay& c, std::ostream* os) { *os << c.name; }
+};
+
+class NoDisplayTest : public ::testing::TestWithParam<NoDisplay> {};
+
+// Without a display to open a window on, graphics start-up fails as on a PC without VGA: the
+// message and the prompt on the terminal, a key read from it, status 1.
+TEST_P(NoDisplayTest, TakesTheFailurePathOnTheTerminal) {
+    TempDir dir;
+    dir.add_run_file("vga.drv");
+    Process::Options options;
+    options.dir = dir.path();
+    options.set_environment = GetParam().set;
+    options.unset_environment = GetParam().unset;
+    options.input = "x";
+    Process program({NPP_BINARY}, options);
+    EXPECT_EQ(program.wait(patience), 1);
+    EXPECT_EQ(program.out(), failed_start);
+}
+
+// A display number with no server behind it.
+std::string absent_display() {
+    for (int n = 900;; ++n)
+        if (!std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(n)))
+            return ":" + std::to_string(n);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Environments, NoDisplayTest,
+    ::testing::Values(NoDisplay{"Unset", {}, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}},
+                      NoDisplay{"NoServer",
+                                {"DISPLAY=" + absent_display()},
+                                {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}}),
+    [](const auto& info) { return info.param.name; });
+
+} // namespace

@@ -1,0 +1,297 @@
+// Xvfb, the programs started on it, and the X tools the tests use to type, look and close.
+#include "x_session.h"
+
+#include "support/run.h"
+
+#include <X11/Xlib.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+extern char** environ;
+
+namespace window_testing {
+namespace {
+
+const std::string xvfb = XVFB_PROGRAM;
+const std::string xdotool = XDOTOOL_PROGRAM;
+const std::string import = IMPORT_PROGRAM;
+
+std::vector<std::string> environment_with(const Process::Options& options) {
+    std::vector<std::string> env;
+    const auto replaced = [&](const std::string& entry) {
+        const std::string name = entry.substr(0, entry.find('='));
+        const auto same = [&](const std::string& other) {
+            return other == name || other.substr(0, other.find('=')) == name;
+        };
+        return std::any_of(options.unset_environment.begin(), options.unset_environment.end(),
+                           same) ||
+               std::any_of(options.set_environment.begin(), options.set_environment.end(), same);
+    };
+    std::string lsan = "LSAN_OPTIONS=suppressions=" LSAN_SUPPRESSIONS;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        if (entry.rfind("LSAN_OPTIONS=", 0) == 0)
+            lsan = entry + ":suppressions=" LSAN_SUPPRESSIONS;
+        else if (!replaced(entry))
+            env.push_back(entry);
+    }
+    env.insert(env.end(), options.set_environment.begin(), options.set_environment.end());
+    env.push_back(lsan); // leak checks, when built with them, leave out the system's libraries
+    return env;
+}
+
+std::vector<char*> pointers(std::vector<std::string>& strings) {
+    std::vector<char*> p(strings.size() + 1, nullptr);
+    std::transform(strings.begin(), strings.end(), p.begin(),
+                   [](std::string& s) { return s.data(); });
+    return p;
+}
+
+int status_of(int wait_status) {
+    return WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
+}
+
+int started = 0; // processes started, for the names of their output files
+
+int open_or_throw(const std::filesystem::path& path, int flags) {
+    const int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0644);
+    if (fd < 0) throw std::runtime_error("cannot open " + path.string());
+    return fd;
+}
+
+} // namespace
+
+Process::Process(const std::vector<std::string>& argv, const Options& options)
+    : out_(options.dir / ("stdout-" + std::to_string(++started))),
+      err_(options.dir / ("stderr-" + std::to_string(started))) {
+    int in_pipe[2] = {-1, -1};
+    int in_fd = -1, out_fd = -1, err_fd = -1;
+    if (options.terminal >= 0) {
+        in_fd = out_fd = err_fd = options.terminal;
+    } else {
+        if (options.input.empty()) {
+            in_fd = open_or_throw("/dev/null", O_RDONLY);
+        } else {
+            if (pipe2(in_pipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+            in_fd = in_pipe[0];
+        }
+        out_fd = open_or_throw(out_, O_WRONLY | O_CREAT | O_TRUNC);
+        err_fd = open_or_throw(err_, O_WRONLY | O_CREAT | O_TRUNC);
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in_fd, 0);
+    posix_spawn_file_actions_adddup2(&actions, out_fd, 1);
+    posix_spawn_file_actions_adddup2(&actions, err_fd, 2);
+    posix_spawn_file_actions_addchdir_np(&actions, options.dir.c_str());
+    std::vector<std::string> args = argv, env = environment_with(options);
+    const int rc = posix_spawn(&pid_, args[0].c_str(), &actions, nullptr, pointers(args).data(),
+                               pointers(env).data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (options.terminal < 0) {
+        ::close(in_fd);
+        ::close(out_fd);
+        ::close(err_fd);
+    }
+    if (rc != 0) throw std::runtime_error("cannot start " + argv[0] + ": " + std::strerror(rc));
+    if (in_pipe[1] >= 0) {
+        // Small enough for the pipe's buffer: written at once, then the end of input.
+        const ssize_t n = ::write(in_pipe[1], options.input.data(), options.input.size());
+        (void)n;
+        ::close(in_pipe[1]);
+    }
+}
+
+Process::~Process() {
+    if (!status_) {
+        ::kill(pid_, SIGKILL);
+        wait(milliseconds(5000));
+    }
+}
+
+std::optional<int> Process::wait(milliseconds timeout) {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (!status_) {
+        int ws = 0;
+        const pid_t r = ::waitpid(pid_, &ws, WNOHANG);
+        if (r == pid_) {
+            status_ = status_of(ws);
+            break;
+        }
+        if (r < 0 && errno != EINTR) break;
+        if (std::chrono::steady_clock::now() >= end) break;
+        std::this_thread::sleep_for(milliseconds(2));
+    }
+    return status_;
+}
+
+void Process::signal(int sig) const {
+    ::kill(pid_, sig);
+}
+
+std::string Process::out() const {
+    return testing_support::read_file(out_);
+}
+
+std::string Process::err() const {
+    return testing_support::read_file(err_);
+}
+
+std::string XServer::missing_tools() {
+    const std::pair<const char*, const std::string*> tools[] = {
+        {"Xvfb", &xvfb}, {"xdotool", &xdotool}, {"ImageMagick's import", &import}};
+    std::string missing;
+    for (const auto& [name, path] : tools)
+        if (path->empty() || ::access(path->c_str(), X_OK) != 0)
+            missing += (missing.empty() ? "" : ", ") + std::string(name);
+    return missing;
+}
+
+XServer::XServer() {
+    // Xvfb picks a free display number itself and writes it to the descriptor given.
+    int number_pipe[2];
+    if (pipe(number_pipe) != 0) throw std::runtime_error("pipe failed");
+    const int quiet = open_or_throw("/dev/null", O_WRONLY);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, quiet, 1);
+    posix_spawn_file_actions_adddup2(&actions, quiet, 2);
+    posix_spawn_file_actions_addclose(&actions, number_pipe[0]);
+    std::vector<std::string> args = {xvfb,        "-displayfd", std::to_string(number_pipe[1]),
+                                     "-screen",   "0",          "1280x1024x24",
+                                     "-nolisten", "tcp",        "-noreset"};
+    const int rc =
+        posix_spawn(&server_, xvfb.c_str(), &actions, nullptr, pointers(args).data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(quiet);
+    ::close(number_pipe[1]);
+    if (rc != 0) {
+        ::close(number_pipe[0]);
+        throw std::runtime_error("cannot start Xvfb: " + std::string(std::strerror(rc)));
+    }
+    std::string number;
+    pollfd p{number_pipe[0], POLLIN, 0};
+    char c = 0;
+    while (::poll(&p, 1, 20000) == 1 && ::read(number_pipe[0], &c, 1) == 1 && c != '\n')
+        number += c;
+    ::close(number_pipe[0]);
+    if (number.empty()) {
+        ::kill(server_, SIGKILL);
+        ::waitpid(server_, nullptr, 0);
+        throw std::runtime_error("Xvfb did not start");
+    }
+    display_ = ":" + number;
+}
+
+XServer::~XServer() {
+    ::kill(server_, SIGTERM);
+    ::waitpid(server_, nullptr, 0);
+}
+
+Process::Options XServer::on_screen(const std::filesystem::path& dir) const {
+    Process::Options o;
+    o.dir = dir;
+    o.set_environment = {"DISPLAY=" + display_};
+    o.unset_environment = {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+    return o;
+}
+
+std::string XServer::run(const std::vector<std::string>& argv) const {
+    int out[2];
+    if (pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    Process::Options o = on_screen(".");
+    std::vector<std::string> args = argv, env = environment_with(o);
+    pid_t pid = -1;
+    const int rc = posix_spawn(&pid, args[0].c_str(), &actions, nullptr, pointers(args).data(),
+                               pointers(env).data());
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    std::string text;
+    if (rc == 0) {
+        char buffer[65536];
+        ssize_t n;
+        while ((n = ::read(out[0], buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR))
+            if (n > 0) text.append(buffer, static_cast<std::size_t>(n));
+        ::waitpid(pid, nullptr, 0);
+    }
+    ::close(out[0]);
+    return text;
+}
+
+unsigned long XServer::find_window(milliseconds timeout) const {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    do {
+        const std::string ids = run({xdotool, "search", "--onlyvisible", "--name", "^npp-mnemo$"});
+        if (!ids.empty()) return std::stoul(ids);
+        std::this_thread::sleep_for(milliseconds(20));
+    } while (std::chrono::steady_clock::now() < end);
+    return 0;
+}
+
+void XServer::type(unsigned long window, const std::vector<std::string>& keys) const {
+    // Without a window manager the focus stays where it is put.
+    run({xdotool, "windowfocus", "--sync", std::to_string(window)});
+    std::vector<std::string> args = {xdotool, "key"};
+    args.insert(args.end(), keys.begin(), keys.end());
+    run(args);
+}
+
+void XServer::resize(unsigned long window, int width, int height) const {
+    // To the top left first, so that all of it stays on the screen to be captured.
+    run({xdotool, "windowmove", "--sync", std::to_string(window), "0", "0"});
+    run({xdotool, "windowsize", "--sync", std::to_string(window), std::to_string(width),
+         std::to_string(height)});
+}
+
+testing_support::Picture XServer::capture(unsigned long window) const {
+    // A binary PPM: "P6", width, height, 255, one white space, then RGB bytes.
+    const std::string ppm =
+        run({import, "-window", std::to_string(window), "-depth", "8", "ppm:-"});
+    std::istringstream in(ppm);
+    std::string magic;
+    int w = 0, h = 0, max = 0;
+    in >> magic >> w >> h >> max;
+    testing_support::Picture p;
+    const auto start = static_cast<std::size_t>(in.tellg()) + 1;
+    if (magic != "P6" || max != 255 || w <= 0 || h <= 0 ||
+        ppm.size() < start + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 3)
+        return p;
+    p.width = w;
+    p.height = h;
+    p.rgb.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    const auto* bytes = reinterpret_cast<const unsigned char*>(ppm.data() + start);
+    for (std::size_t i = 0; i < p.rgb.size(); ++i)
+        p.rgb[i] = std::uint32_t{bytes[i * 3]} << 16 | std::uint32_t{bytes[i * 3 + 1]} << 8 |
+                   bytes[i * 3 + 2];
+    return p;
+}
+
+void XServer::close(unsigned long window) const {
+    Display* d = XOpenDisplay(display_.c_str());
+    if (!d) throw std::runtime_error("cannot reach " + display_);
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = window;
+    e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(d, window, False, NoEventMask, &e);
+    XCloseDisplay(d); // flushes the message
+}
+
+} // namespace window_testing

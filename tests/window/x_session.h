@@ -1,0 +1,82 @@
+// A private X server (Xvfb) for one test, and what a person does there: start a program, type
+// on it with xdotool, look at its window with ImageMagick's import, close it as a window
+// manager's close button does.
+#pragma once
+
+#include "support/png_file.h"
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace window_testing {
+
+using std::chrono::milliseconds;
+
+// A program started in the background, standard output and error into files.
+class Process {
+  public:
+    struct Options {
+        std::filesystem::path dir;                  // its current directory
+        std::vector<std::string> set_environment;   // NAME=VALUE
+        std::vector<std::string> unset_environment; // NAME
+        std::string input;                          // standard input, then end of file
+        int terminal = -1; // a terminal for its standard streams instead of input and files
+    };
+    Process(const std::vector<std::string>& argv, const Options& options);
+    ~Process(); // a process still running is killed
+    Process(const Process&) = delete;
+    Process& operator=(const Process&) = delete;
+
+    pid_t pid() const { return pid_; }
+    // The exit status (128 + signal for a signal) once it has ended, within the time given.
+    std::optional<int> wait(milliseconds timeout);
+    void signal(int sig) const;
+    std::string out() const; // what it wrote so far
+    std::string err() const;
+
+  private:
+    pid_t pid_ = -1;
+    std::optional<int> status_;
+    std::filesystem::path out_, err_;
+};
+
+class XServer {
+  public:
+    // What the tests need: Xvfb, xdotool and import. Empty when all are there, else what is not.
+    static std::string missing_tools();
+
+    XServer(); // a new Xvfb with a 1280 x 1024 screen on a free display number
+    ~XServer();
+    XServer(const XServer&) = delete;
+    XServer& operator=(const XServer&) = delete;
+
+    const std::string& display() const { return display_; } // ":N"
+    // Options for a process that runs on this server.
+    Process::Options on_screen(const std::filesystem::path& dir) const;
+
+    // The window named npp-mnemo, once it is mapped; 0 when none shows within the time.
+    unsigned long find_window(milliseconds timeout) const;
+    // Types keys (xdotool key names) into the window, one after another.
+    void type(unsigned long window, const std::vector<std::string>& keys) const;
+    // Moves the window to the top left of the screen and gives it a new size.
+    void resize(unsigned long window, int width, int height) const;
+    // What the window shows; an empty picture when it can't be captured.
+    testing_support::Picture capture(unsigned long window) const;
+    // Asks the window to close: WM_DELETE_WINDOW, which a window manager sends for its close
+    // button (Xvfb has no window manager).
+    void close(unsigned long window) const;
+
+  private:
+    // Runs an X tool to its end; its standard output.
+    std::string run(const std::vector<std::string>& argv) const;
+
+    std::string display_;
+    pid_t server_ = -1;
+};
+
+} // namespace window_testing
