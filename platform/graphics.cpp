@@ -32,7 +32,7 @@ Library lib;
 // guard cost as much as the rest of it.
 vga::Adapter* screen = nullptr;
 
-bool drawing() {
+[[gnu::always_inline]] inline bool drawing() {
     return screen && screen->mode == vga::Mode::graphics;
 }
 
@@ -48,7 +48,8 @@ void enter_graphics() {
 }
 
 // One pixel, while drawing() holds.
-void plot(int x, int y, int color) {
+// Inlined everywhere: it runs once for every pixel of a picture.
+[[gnu::always_inline]] inline void plot(int x, int y, int color) {
     if (x < 0 || y < 0 || x >= vga::width || y >= vga::height) return;
     screen->pixel(x, y) = static_cast<std::uint8_t>(color & 15);
     // Mostly the region to show is marked already: a picture is drawn a pixel at a time.

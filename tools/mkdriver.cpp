@@ -100,7 +100,10 @@ void copy_glyphs(const PsfFont& font, int height, unsigned char* out, const char
     }
     if (!missing.empty()) {
         std::string codes;
-        for (int c : missing) codes += " " + std::to_string(c);
+        for (int c : missing) {
+            codes += ' ';
+            codes += std::to_string(c);
+        }
         fail(std::string(name) + ": no glyph for code page 866 code(s)" + codes);
     }
 }
