@@ -95,6 +95,21 @@ TEST_F(Menu, EnterOnItemThreeAndEscEndTheRunInTextMode) {
     }
 }
 
+TEST_F(Menu, TheMarkersAreOffTheScreenWhenTheRunEnds) {
+    // The screen as the marker image is released, right before graphics are closed.
+    for (const char* keys :
+         {"x,up,enter", "x,esc", "x,down,esc", "x,up,esc", "x,down,down,down,esc"}) {
+        ::setenv("NPP_TEST_DUMP_AT_FREE", (dir / "last.txt").c_str(), 1);
+        const RunResult r =
+            run_program(dir.path(), {"--headless", "--keys", keys}, "", NPP_WATCHED_BINARY);
+        ::unsetenv("NPP_TEST_DUMP_AT_FREE");
+        EXPECT_EQ(r.status, 0) << keys;
+        GraphicsDump last;
+        ASSERT_TRUE(parse_graphics_dump(read_file(dir / "last.txt"), last)) << keys;
+        EXPECT_TRUE(last.rows == base.rows) << keys << ": the menu without its markers";
+    }
+}
+
 TEST_F(Menu, EveryReturnToTheMenuPreparesItAfreshWithItemOneSelected) {
     // After the legend page, and after the animation (the key typed during the pass reaches
     // the fresh menu: here Down, so item 2).

@@ -1,11 +1,18 @@
 // Linked with --wrap=malloc and --wrap=free into a build of the program, so that the tests can
-// watch the program's own allocations (its marker image): with NPP_TEST_MALLOC=fail every one
-// fails; with NPP_TEST_MALLOC=count the most blocks held at once, and those held at the end,
-// are written to standard error when the process ends.
+// watch what it does that no wait shows. Its own allocations (the marker image): with
+// NPP_TEST_MALLOC=fail every one fails; with NPP_TEST_MALLOC=count the most blocks held at
+// once, and those held at the end, are written to standard error when the process ends. Its
+// last graphics screen: with NPP_TEST_DUMP_AT_FREE set to a path, the screen is dumped there at
+// every free, the last of which releases the marker image just before graphics are closed.
+#include "render.h"
+#include "vga.h"
+
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include <fstream>
 
 extern "C" void* __real_malloc(std::size_t);
 extern "C" void __real_free(void*);
@@ -35,6 +42,8 @@ extern "C" void* __wrap_malloc(std::size_t n) {
 }
 
 extern "C" void __wrap_free(void* p) {
+    if (const char* path = std::getenv("NPP_TEST_DUMP_AT_FREE"))
+        std::ofstream(path) << render::dump(vga::adapter());
     if (p) --live;
     __real_free(p);
 }
