@@ -11,14 +11,13 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 namespace {
 
 void start_graphics() {
-    testing_support::fresh_machine();
-    int driver = 0, mode = 0;
-    initgraph(&driver, &mode, NPP_RUN_DIR);
+    if (!testing_support::fresh_graphics_machine()) std::abort();
     std::filesystem::current_path(NPP_RUN_DIR);
 }
 
@@ -38,8 +37,8 @@ void BM_DrawHostileHeader(benchmark::State& state) {
     unsigned char header[54] = {'B', 'M'};
     header[10] = 54;
     header[14] = 40;
-    header[18] = 0xFF, header[19] = 0x7F;  // width 32767
-    header[22] = 0xFF, header[23] = 0x7F;  // height 32767
+    header[18] = 0xFF, header[19] = 0x7F; // width 32767
+    header[22] = 0xFF, header[23] = 0x7F; // height 32767
     header[26] = 1;
     header[28] = 4;
     FILE* f = std::fopen("58.bmp", "wb");

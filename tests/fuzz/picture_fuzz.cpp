@@ -18,9 +18,7 @@ namespace {
 bool ready = false;
 
 void start() {
-    testing_support::fresh_machine();
-    int driver = 0, mode = 0;
-    initgraph(&driver, &mode, NPP_RUN_DIR);
+    if (!testing_support::fresh_graphics_machine()) std::abort();
     char dir[] = "/tmp/npp-mnemo-fuzz-XXXXXX";
     if (!mkdtemp(dir) || chdir(dir) != 0) std::abort();
     ready = true;

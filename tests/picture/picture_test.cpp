@@ -70,10 +70,7 @@ struct Bmp {
 class Picture : public ::testing::Test {
   protected:
     void SetUp() override {
-        fresh_machine();
-        int driver = 0, mode = 0;
-        initgraph(&driver, &mode, NPP_RUN_DIR);
-        ASSERT_EQ(graphresult(), 0);
+        ASSERT_TRUE(fresh_graphics_machine());
         before_ = std::filesystem::current_path();
         std::filesystem::current_path(dir.path());
         // A known screen under the picture: every pixel colour 9.

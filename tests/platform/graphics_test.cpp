@@ -31,12 +31,7 @@ std::uint8_t& at(Screen& s, int x, int y) {
 
 class Graphics : public ::testing::Test {
   protected:
-    void SetUp() override {
-        fresh_machine();
-        int driver = 0, mode = 0;
-        initgraph(&driver, &mode, NPP_RUN_DIR);
-        ASSERT_EQ(graphresult(), 0);
-    }
+    void SetUp() override { ASSERT_TRUE(fresh_graphics_machine()); }
 
     static Screen& screen() { return vga::adapter().pixels; }
     static Screen filled(int color) {

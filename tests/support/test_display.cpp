@@ -19,4 +19,11 @@ TestDisplay& fresh_machine() {
     return ref;
 }
 
+bool fresh_graphics_machine() {
+    fresh_machine();
+    int driver = 0, mode = 0;
+    initgraph(&driver, &mode, NPP_RUN_DIR);
+    return graphresult() == 0;
+}
+
 } // namespace testing_support

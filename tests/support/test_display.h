@@ -31,4 +31,7 @@ class TestDisplay final : public host::Display {
 // Installs a fresh TestDisplay and returns it; the machine is set back to text mode 3.
 TestDisplay& fresh_machine();
 
+// A fresh machine in graphics mode, started with the build's vga.drv; false if that failed.
+bool fresh_graphics_machine();
+
 } // namespace testing_support
