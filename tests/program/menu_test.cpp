@@ -41,6 +41,16 @@ class Menu : public ::testing::Test {
         EXPECT_EQ(wrong, 0) << keys << ": markers not at row " << y << " alone";
     }
 
+    // Runs the watched build of the program with one of its settings in the environment.
+    RunResult run_watched(const char* setting, const std::string& value,
+                          const std::string& keys) const {
+        ::setenv(setting, value.c_str(), 1);
+        const RunResult r =
+            run_program(dir.path(), {"--headless", "--keys", keys}, "", NPP_WATCHED_BINARY);
+        ::unsetenv(setting);
+        return r;
+    }
+
     TempDir dir;
     std::array<std::array<int, 61>, 61> marker{};
     GraphicsDump base;
@@ -99,10 +109,7 @@ TEST_F(Menu, TheMarkersAreOffTheScreenWhenTheRunEnds) {
     // The screen as the marker image is released, right before graphics are closed.
     for (const char* keys :
          {"x,up,enter", "x,esc", "x,down,esc", "x,up,esc", "x,down,down,down,esc"}) {
-        ::setenv("NPP_TEST_DUMP_AT_FREE", (dir / "last.txt").c_str(), 1);
-        const RunResult r =
-            run_program(dir.path(), {"--headless", "--keys", keys}, "", NPP_WATCHED_BINARY);
-        ::unsetenv("NPP_TEST_DUMP_AT_FREE");
+        const RunResult r = run_watched("NPP_TEST_DUMP_AT_FREE", (dir / "last.txt").string(), keys);
         EXPECT_EQ(r.status, 0) << keys;
         GraphicsDump last;
         ASSERT_TRUE(parse_graphics_dump(read_file(dir / "last.txt"), last)) << keys;
@@ -128,11 +135,7 @@ TEST_F(Menu, EveryReturnToTheMenuPreparesItAfreshWithItemOneSelected) {
 
 TEST_F(Menu, WithoutMemoryForTheMarkerTheMenuGoesOnWithoutMarkers) {
     const auto run = [&](const std::string& keys) {
-        ::setenv("NPP_TEST_MALLOC", "fail", 1);
-        const RunResult r =
-            run_program(dir.path(), {"--headless", "--keys", keys}, "", NPP_WATCHED_BINARY);
-        ::unsetenv("NPP_TEST_MALLOC");
-        return r;
+        return run_watched("NPP_TEST_MALLOC", "fail", keys);
     };
     EXPECT_EQ(run("x,down,dump:m.txt").status, 0);
     GraphicsDump d;
@@ -152,10 +155,7 @@ TEST_F(Menu, AThousandVisitsToItemsOneAndTwoHoldOneMarkerImageAtATime) {
     std::string keys = "x";
     for (int n = 0; n < 1000; ++n) keys += ",enter,y,down,enter,x"; // item 1 ended at once; item 2
     keys += ",esc";
-    ::setenv("NPP_TEST_MALLOC", "count", 1);
-    const RunResult r =
-        run_program(dir.path(), {"--headless", "--keys", keys}, "", NPP_WATCHED_BINARY);
-    ::unsetenv("NPP_TEST_MALLOC");
+    const RunResult r = run_watched("NPP_TEST_MALLOC", "count", keys);
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.err.find("malloc: most 1 held 0"), std::string::npos) << r.err.substr(0, 400);
 }
