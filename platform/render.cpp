@@ -13,6 +13,22 @@
 
 namespace render {
 
+namespace {
+std::int64_t vga_frame(std::int64_t t_us) {
+    return t_us * vga_hz / 1'000'000;
+}
+} // namespace
+
+Phases phases_at(std::int64_t t_us) {
+    const std::int64_t f = vga_frame(t_us);
+    return {f / cursor_frames % 2 == 0, f / blink_frames % 2 == 0};
+}
+
+std::int64_t next_turn(std::int64_t t_us) {
+    const std::int64_t frame = (vga_frame(t_us) / cursor_frames + 1) * cursor_frames;
+    return (frame * 1'000'000 + vga_hz - 1) / vga_hz;
+}
+
 void text_row(const vga::Adapter& a, int row, bool blink_visible, bool cursor_visible, Image& out) {
     for (int col = 0; col < vga::columns; ++col) {
         const vga::Cell& cell = a.cells[static_cast<std::size_t>(row * vga::columns + col)];

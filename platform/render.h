@@ -18,6 +18,24 @@ struct Image {
 inline constexpr int text_width = 720;
 inline constexpr int text_height = 400;
 
+// The VGA shows 70 frames a second in both modes. The text cursor is shown for 16 frames and
+// hidden for 16; blinking characters are shown for 32 and hidden for 32. Every display draws
+// the text screen of a moment in the phases of that moment, counted from the program's clock.
+inline constexpr std::int64_t vga_hz = 70;
+inline constexpr std::int64_t cursor_frames = 16;
+inline constexpr std::int64_t blink_frames = 32;
+
+struct Phases {
+    bool cursor_on = true;
+    bool blink_on = true;
+    bool operator==(const Phases&) const = default;
+};
+
+// The phases at t_us of the program's clock.
+Phases phases_at(std::int64_t t_us);
+// The first moment after t_us at which the cursor turns; every blink turn is one of those.
+std::int64_t next_turn(std::int64_t t_us);
+
 // Graphics mode: 640 x 480 in the palette's colours. Text mode: 720 x 400, blinking cells and
 // the cursor in the phases given.
 Image frame(const vga::Adapter& a, bool blink_visible = true, bool cursor_visible = true);

@@ -29,12 +29,8 @@
 namespace host {
 namespace {
 
-// The VGA shows 70 frames a second in both of the program's modes. The text blink and the
-// cursor count those frames; presents come no more often than they did.
-constexpr std::int64_t vga_hz = 70;
-constexpr std::int64_t frame_us = 1'000'000 / vga_hz;
-constexpr std::int64_t cursor_frames = 16; // the cursor is shown for 16 frames, hidden for 16
-constexpr std::int64_t blink_frames = 32;  // blinking characters: shown for 32, hidden for 32
+// Presents come no more often than the VGA showed frames.
+constexpr std::int64_t frame_us = 1'000'000 / render::vga_hz;
 
 // Room left for the window's title bar when choosing the scale that fits the desktop.
 constexpr int title_bar_allowance = 40;
@@ -52,21 +48,6 @@ void sleep_until_monotonic(std::int64_t until_us) {
     ts.tv_nsec = static_cast<long>(until_us % 1'000'000) * 1000;
     while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
     }
-}
-
-std::int64_t vga_frame(std::int64_t t_us) {
-    return t_us * vga_hz / 1'000'000;
-}
-bool cursor_shown(std::int64_t t_us) {
-    return vga_frame(t_us) / cursor_frames % 2 == 0;
-}
-bool blink_shown(std::int64_t t_us) {
-    return vga_frame(t_us) / blink_frames % 2 == 0;
-}
-// When the cursor next turns on or off; every blink turn is one of those too.
-std::int64_t next_cursor_turn(std::int64_t t_us) {
-    const std::int64_t frame = (vga_frame(t_us) / cursor_frames + 1) * cursor_frames;
-    return (frame * 1'000'000 + vga_hz - 1) / vga_hz;
 }
 
 // Ctrl+C in the terminal and SIGTERM end the run at once, with the status of the signal. The
@@ -369,14 +350,15 @@ class WindowDisplay final : public Display {
         if (full_ || exposed_ || a.dirty_mode || a.mode != shown_mode_) return true;
         if (a.mode == vga::Mode::graphics) return !a.dirty_pixels.empty();
         return a.dirty_text || a.row != shown_row_ || a.col != shown_col_ ||
-               cursor_shown(t) != cursor_on_ || (has_blink_ && blink_shown(t) != blink_on_);
+               render::phases_at(t).cursor_on != cursor_on_ ||
+               (has_blink_ && render::phases_at(t).blink_on != blink_on_);
     }
 
     // When the next present is due: as soon as a frame may follow the last one once the
     // screen has changed; in text mode, at the next turn of the cursor in any case.
     std::int64_t next_present(std::int64_t t) const {
         if (behind(t)) return std::max(t, last_present_ + frame_us);
-        if (vga::adapter().mode == vga::Mode::text) return next_cursor_turn(t);
+        if (vga::adapter().mode == vga::Mode::text) return render::next_turn(t);
         return INT64_MAX;
     }
 
@@ -387,7 +369,8 @@ class WindowDisplay final : public Display {
             lay_out(surface);
         vga::Adapter& a = vga::adapter();
         const bool full = full_ || a.dirty_mode || a.mode != shown_mode_;
-        const bool cursor_on = cursor_shown(t), blink_on = blink_shown(t);
+        const render::Phases phases = render::phases_at(t);
+        const bool cursor_on = phases.cursor_on, blink_on = phases.blink_on;
         SDL_Surface* target = canvas_ ? canvas_ : surface_;
         if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
         if (full) SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
