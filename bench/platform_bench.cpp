@@ -2,7 +2,7 @@
 // drawn a pixel at a time), line (the flow animation) and getimage/putimage (the menu markers).
 #include "display.h"
 #include "platform.h"
-#include "vga.h"
+#include "machine.h"
 
 #include <benchmark/benchmark.h>
 

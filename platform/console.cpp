@@ -3,8 +3,8 @@
 #include "console.h"
 
 #include "display.h"
+#include "machine.h"
 #include "platform.h"
-#include "vga.h"
 
 #include <unistd.h>
 
@@ -14,13 +14,9 @@
 
 namespace {
 
-struct Console {
-    std::uint8_t startup_attribute = 7; // what was under the cursor at program start
-    std::uint8_t attribute = 7;         // what console output writes with
-    int stdout_column = 0;              // DOS's count of standard-output characters since CR
-};
-
-Console con;
+// Names for the parts of the machine that the console works on.
+constexpr pc::Console& con = pc::machine.console;
+constexpr vga::Adapter& screen = pc::machine.video;
 
 void write_host(std::string_view cp866_text) {
     const std::string utf8 = cp866::to_utf8(cp866_text);
@@ -33,17 +29,17 @@ void write_host(std::string_view cp866_text) {
 
 // The attribute of the cell under the cursor, which the BIOS gives a row that scrolls in.
 std::uint8_t cursor_attribute() {
-    vga::Adapter& a = vga::adapter();
+    vga::Adapter& a = screen;
     return a.mode == vga::Mode::text ? a.cell(a.row, a.col).attr : 7;
 }
 
 int grid_rows() {
-    return vga::adapter().mode == vga::Mode::text ? vga::rows : vga::graphics_rows;
+    return screen.mode == vga::Mode::text ? vga::rows : vga::graphics_rows;
 }
 
 // The screen moves up one text row; the new bottom row is blank.
 void scroll_up(std::uint8_t fill_attribute) {
-    vga::Adapter& a = vga::adapter();
+    vga::Adapter& a = screen;
     if (a.mode == vga::Mode::text) {
         std::copy(a.cells.begin() + vga::columns, a.cells.end(), a.cells.begin());
         std::fill(a.cells.end() - vga::columns, a.cells.end(), vga::Cell{' ', fill_attribute});
@@ -57,7 +53,7 @@ void scroll_up(std::uint8_t fill_attribute) {
 }
 
 void line_feed(std::uint8_t fill_attribute) {
-    vga::Adapter& a = vga::adapter();
+    vga::Adapter& a = screen;
     if (++a.row >= grid_rows()) {
         a.row = grid_rows() - 1;
         scroll_up(fill_attribute);
@@ -69,7 +65,7 @@ void line_feed(std::uint8_t fill_attribute) {
 // gets the given attribute (or keeps its cell's); in graphics mode the BIOS draws its 8 x 16
 // glyph in light grey on black.
 void put_at_cursor(std::uint8_t ch, int attribute) {
-    vga::Adapter& a = vga::adapter();
+    vga::Adapter& a = screen;
     if (a.mode == vga::Mode::text) {
         vga::Cell& cell = a.cell(a.row, a.col);
         cell.ch = ch;
@@ -90,7 +86,7 @@ void put_at_cursor(std::uint8_t ch, int attribute) {
 
 // What the BIOS teletype does with a character of standard output.
 void teletype(std::uint8_t ch) {
-    vga::Adapter& a = vga::adapter();
+    vga::Adapter& a = screen;
     switch (ch) {
     case '\r':
         a.col = 0;
@@ -140,6 +136,24 @@ void standard_output(std::string_view bytes) {
     }
 }
 
+namespace {
+
+ssize_t write_stdout(void*, const char* data, size_t size) {
+    standard_output(std::string_view(data, size));
+    return static_cast<ssize_t>(size);
+}
+
+} // namespace
+
+void catch_standard_output() {
+    cookie_io_functions_t io{};
+    io.write = write_stdout;
+    FILE* f = fopencookie(nullptr, "w", io);
+    if (!f) return; // then the program's output goes to the host terminal as it is
+    std::setvbuf(f, nullptr, _IONBF, 0); // the console is unbuffered: output shows at once
+    stdout = f;
+}
+
 std::uint8_t attribute() {
     return con.attribute;
 }
@@ -150,13 +164,13 @@ int stdout_column() {
 } // namespace console
 
 void textmode(int newmode) {
-    vga::Adapter& a = vga::adapter();
-    if (a.mode != vga::Mode::text || a.text_mode != newmode) vga::set_text_mode(newmode);
+    vga::Adapter& a = screen;
+    if (a.mode != vga::Mode::text || a.text_mode != newmode) a.set_text_mode(newmode);
     con.attribute = con.startup_attribute;
 }
 
 void clrscr() {
-    vga::Adapter& a = vga::adapter();
+    vga::Adapter& a = screen;
     a.cells.fill(vga::Cell{' ', con.attribute});
     a.row = a.col = 0;
     a.dirty_text = true;
@@ -180,7 +194,7 @@ int cprintf(const char* format, ...) {
         write_host(text);
         return n;
     }
-    vga::Adapter& a = vga::adapter();
+    vga::Adapter& a = screen;
     for (const char c : text) {
         switch (c) {
         case '\n':

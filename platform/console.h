@@ -10,6 +10,10 @@ namespace console {
 // open, before that to the host terminal as UTF-8.
 void standard_output(std::string_view bytes);
 
+// From now on the program's stdout is an unbuffered stream whose bytes go to standard_output,
+// as DOS's console device took them.
+void catch_standard_output();
+
 std::uint8_t attribute();
 int stdout_column();
 

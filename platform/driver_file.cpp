@@ -2,7 +2,7 @@
 #include "driver_file.h"
 
 #include "driver_format.h"
-#include "vga.h"
+#include "machine.h"
 
 #include <algorithm>
 #include <cstring>
@@ -30,7 +30,7 @@ int load(const std::string& path) {
                                  std::uint32_t{data[checksum_at + 3]} << 24;
     if (stored != checksum(data.data(), checksum_at)) return -4;
 
-    vga::Adapter& a = vga::adapter();
+    vga::Adapter& a = pc::machine.video;
     for (int c = 0; c < 16; ++c) {
         const unsigned char* rgb = &data[palette_at + c * 3];
         a.palette[c] = std::uint32_t{rgb[0]} << 16 | rgb[1] << 8 | rgb[2];

@@ -2,8 +2,8 @@
 // images on the 640 x 480, 16-colour screen.
 #include "display.h"
 #include "driver_file.h"
+#include "machine.h"
 #include "platform.h"
-#include "vga.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -16,32 +16,18 @@ namespace {
 constexpr int vga_driver = 9;
 constexpr int vga_hi = 2; // 640 x 480 x 16, the mode that detection picks on a VGA
 
-struct Library {
-    bool installed = false;  // initgraph succeeded and closegraph has not run
-    int result = 0;          // what graphresult reports next
-    int saved_text_mode = 3; // the text mode in force when graphics mode was last entered
-    int color = 15;
-    int fill_pattern = 1;
-    int fill_color = 15;
-};
-
-Library lib;
-
-// The adapter, found when graphics mode is first entered. Drawing goes through this pointer
-// and not vga::adapter(): putpixel runs for every pixel of a picture, and that call and its
-// guard cost as much as the rest of it.
-vga::Adapter* screen = nullptr;
+// Names for the parts of the machine that the library works on.
+constexpr pc::GraphicsLibrary& lib = pc::machine.graphics;
+constexpr vga::Adapter& screen = pc::machine.video;
 
 [[gnu::always_inline]] inline bool drawing() {
-    return screen && screen->mode == vga::Mode::graphics;
+    return screen.mode == vga::Mode::graphics;
 }
 
 // Graphics mode entered: screen cleared, drawing state at its defaults.
 void enter_graphics() {
-    vga::Adapter& a = vga::adapter();
-    screen = &a;
-    if (a.mode == vga::Mode::text) lib.saved_text_mode = a.text_mode;
-    vga::set_graphics_mode();
+    if (screen.mode == vga::Mode::text) lib.saved_text_mode = screen.text_mode;
+    screen.set_graphics_mode();
     lib.color = 15;
     lib.fill_pattern = 1;
     lib.fill_color = 15;
@@ -51,11 +37,10 @@ void enter_graphics() {
 // Inlined everywhere: it runs once for every pixel of a picture.
 [[gnu::always_inline]] inline void plot(int x, int y, int color) {
     if (x < 0 || y < 0 || x >= vga::width || y >= vga::height) return;
-    screen->pixel(x, y) = static_cast<std::uint8_t>(color & 15);
+    screen.pixel(x, y) = static_cast<std::uint8_t>(color & 15);
     // Mostly the region to show is marked already: a picture is drawn a pixel at a time.
-    const vga::Rect& d = screen->dirty_pixels;
-    if (x < d.left || x > d.right || y < d.top || y > d.bottom)
-        screen->dirty_pixels.add(x, y, x, y);
+    const vga::Rect& d = screen.dirty_pixels;
+    if (x < d.left || x > d.right || y < d.top || y > d.bottom) screen.dirty_pixels.add(x, y, x, y);
 }
 
 // Fills a rectangle, clipped to the screen, edges included.
@@ -65,10 +50,9 @@ void fill(int left, int top, int right, int bottom, int color) {
     right = std::min(right, vga::width - 1);
     bottom = std::min(bottom, vga::height - 1);
     if (left > right || top > bottom) return;
-    vga::Adapter& a = vga::adapter();
     for (int y = top; y <= bottom; ++y)
-        std::memset(&a.pixel(left, y), color & 15, static_cast<std::size_t>(right - left + 1));
-    a.dirty_pixels.add(left, top, right, bottom);
+        std::memset(&screen.pixel(left, y), color & 15, static_cast<std::size_t>(right - left + 1));
+    screen.dirty_pixels.add(left, top, right, bottom);
 }
 
 // A stored image: width - 1 and height - 1 as 16-bit words, then each row as four bit planes
@@ -145,7 +129,7 @@ char* grapherrormsg(int errorcode) {
 
 void restorecrtmode() {
     if (!lib.installed) return;
-    vga::set_text_mode(lib.saved_text_mode);
+    screen.set_text_mode(lib.saved_text_mode);
 }
 
 int getgraphmode() {
@@ -192,9 +176,11 @@ void line(int x1, int y1, int x2, int y2) {
         fill(std::min(x1, x2), y1, std::max(x1, x2), y1, lib.color);
         return;
     }
+    // Read once: a pixel store may alias anything, which would make the loop read it again.
+    const int color = lib.color;
     int err = dx + dy;
     for (;;) {
-        plot(x1, y1, lib.color);
+        plot(x1, y1, color);
         if (x1 == x2 && y1 == y2) break;
         const int e2 = 2 * err;
         if (e2 >= dy) {
@@ -224,7 +210,7 @@ void bar3d(int left, int top, int right, int bottom, int depth, int topflag) {
 
 void outtextxy(int x, int y, const char* textstring) {
     if (!drawing() || !textstring) return;
-    const vga::Fonts& fonts = vga::adapter().fonts;
+    const vga::Fonts& fonts = screen.fonts;
     for (const char* p = textstring; *p; ++p, x += 8) {
         const std::uint8_t* glyph = fonts.glyph8(static_cast<unsigned char>(*p));
         for (int r = 0; r < 8; ++r)
@@ -252,7 +238,7 @@ void getimage(int left, int top, int right, int bottom, void* bitmap) {
     out[3] = static_cast<std::uint8_t>((h - 1) >> 8);
     const int pb = plane_bytes(w);
     std::memset(out + 4, 0, static_cast<std::size_t>(4 * pb * h));
-    vga::Adapter& a = vga::adapter();
+    vga::Adapter& a = screen;
     for (int r = 0; r < h; ++r) {
         std::uint8_t* row = out + 4 + 4 * pb * r;
         for (int c = 0; c < w; ++c) {
@@ -271,7 +257,7 @@ void putimage(int left, int top, const void* bitmap, int op) {
     const auto* in = static_cast<const std::uint8_t*>(bitmap);
     const int w = (in[0] | in[1] << 8) + 1, h = (in[2] | in[3] << 8) + 1;
     const int pb = plane_bytes(w);
-    vga::Adapter& a = vga::adapter();
+    vga::Adapter& a = screen;
     for (int r = 0; r < h; ++r) {
         const std::uint8_t* row = in + 4 + 4 * pb * r;
         const int y = top + r;

@@ -7,7 +7,7 @@
 
 #include "keyboard.h"
 #include "render.h"
-#include "vga.h"
+#include "machine.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -78,13 +78,13 @@ class HeadlessDisplay final : public Display {
 
     static void save_shot(const std::string& path) {
         std::string error;
-        if (!render::write_png(path, render::frame(vga::adapter()), error))
+        if (!render::write_png(path, render::frame(pc::machine.video), error))
             std::fprintf(stderr, "%s: %s: %s\n", program_name, path.c_str(), error.c_str());
     }
 
     static void save_dump(const std::string& path) {
         std::ofstream out(path, std::ios::binary);
-        out << render::dump(vga::adapter());
+        out << render::dump(pc::machine.video);
         if (!out.flush())
             std::fprintf(stderr, "%s: %s: cannot write the dump\n", program_name, path.c_str());
     }

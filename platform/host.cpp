@@ -1,5 +1,5 @@
 // The port's start: the command line, the choice of display, and the program's standard output
-// caught on its way out, so that DOS's console rules can put it on the emulated screen.
+// handed to the console.
 #include "console.h"
 #include "display.h"
 #include "headless_display.h"
@@ -17,20 +17,6 @@ namespace {
 
 // Never destroyed: the program may still print while the process winds down.
 Display* current = nullptr;
-
-ssize_t write_stdout(void*, const char* data, size_t size) {
-    console::standard_output(std::string_view(data, size));
-    return static_cast<ssize_t>(size);
-}
-
-void catch_standard_output() {
-    cookie_io_functions_t io{};
-    io.write = write_stdout;
-    FILE* f = fopencookie(nullptr, "w", io);
-    if (!f) return; // then the program's output goes to the host terminal as it is
-    std::setvbuf(f, nullptr, _IONBF, 0); // the console is unbuffered: output shows at once
-    stdout = f;
-}
 
 void finish_at_exit() {
     std::fflush(stdout);
@@ -121,6 +107,6 @@ void hostinit(int argc, char** argv) {
     } else {
         use_display(make_window_display(window));
     }
-    catch_standard_output();
+    console::catch_standard_output();
     std::atexit(finish_at_exit);
 }

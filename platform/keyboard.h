@@ -1,17 +1,14 @@
 // The keyboard buffer between the displays, which type keys into it, and getch and kbhit.
 #pragma once
 
+#include "machine.h"
+
 #include <cstddef>
 
 namespace keyboard {
 
-inline constexpr std::size_t capacity = 256; // keys, an extended key counting as one
-
-// A key as getch gives it: an ordinary code, or an extended key (0, then its code).
-struct Key {
-    int code = 0;
-    bool extended = false;
-};
+using Key = pc::Key;
+inline constexpr std::size_t capacity = pc::KeyBuffer::capacity;
 
 // Queues a key; when the buffer is full the key is dropped with a line on standard error.
 void press(Key key);
@@ -19,7 +16,7 @@ void press(Key key);
 bool waiting();
 // The next code; waiting() must be true.
 int next_code();
-// Empties the buffer (a new run of the tests' machine).
-void clear();
+// Keys in the buffer, an extended key whose 0 was read counting as one.
+std::size_t queued();
 
 } // namespace keyboard

@@ -31,7 +31,7 @@ std::int64_t next_turn(std::int64_t t_us) {
 
 void text_row(const vga::Adapter& a, int row, bool blink_visible, bool cursor_visible, Image& out) {
     for (int col = 0; col < vga::columns; ++col) {
-        const vga::Cell& cell = a.cells[static_cast<std::size_t>(row * vga::columns + col)];
+        const vga::Cell& cell = a.cell(row, col);
         const std::uint32_t fg = a.palette[cell.attr & 15];
         const std::uint32_t bg = a.palette[(cell.attr >> 4) & 7];
         const bool shown = !(cell.attr & 0x80) || blink_visible;
@@ -55,9 +55,9 @@ void graphics_rect(const vga::Adapter& a, const vga::Rect& r, Image& out) {
     const int left = std::max(r.left, 0), right = std::min(r.right, vga::width - 1);
     const int top = std::max(r.top, 0), bottom = std::min(r.bottom, vga::height - 1);
     for (int y = top; y <= bottom; ++y) {
-        const std::size_t row = static_cast<std::size_t>(y * vga::width);
-        for (int x = left; x <= right; ++x)
-            out.rgb[row + static_cast<std::size_t>(x)] = a.palette[a.pixels[row + x] & 15];
+        const std::uint8_t* in = a.pixel_row(y);
+        std::uint32_t* px = &out.rgb[static_cast<std::size_t>(y * vga::width)];
+        for (int x = left; x <= right; ++x) px[x] = a.palette[in[x] & 15];
     }
 }
 
@@ -119,8 +119,8 @@ std::string dump(const vga::Adapter& a) {
         out.reserve(static_cast<std::size_t>((vga::width + 1) * vga::height + 20));
         out += "graphics 640x480\n";
         for (int y = 0; y < vga::height; ++y) {
-            for (int x = 0; x < vga::width; ++x)
-                out += hex[a.pixels[static_cast<std::size_t>(y * vga::width + x)] & 15];
+            const std::uint8_t* in = a.pixel_row(y);
+            for (int x = 0; x < vga::width; ++x) out += hex[in[x] & 15];
             out += '\n';
         }
         return out;
@@ -128,13 +128,12 @@ std::string dump(const vga::Adapter& a) {
     out += "text 80x25\n";
     for (int r = 0; r < vga::rows; ++r) {
         for (int c = 0; c < vga::columns; ++c)
-            cp866::append_utf8(
-                out, cp866::unicode[a.cells[static_cast<std::size_t>(r * vga::columns + c)].ch]);
+            cp866::append_utf8(out, cp866::unicode[a.cell(r, c).ch]);
         out += '\n';
     }
     for (int r = 0; r < vga::rows; ++r) {
         for (int c = 0; c < vga::columns; ++c) {
-            const std::uint8_t attr = a.cells[static_cast<std::size_t>(r * vga::columns + c)].attr;
+            const std::uint8_t attr = a.cell(r, c).attr;
             out += hex[attr >> 4];
             out += hex[attr & 15];
         }

@@ -1,7 +1,7 @@
 // What the emulated screen looks like: the picture the monitor shows, as RGB, and as text.
 #pragma once
 
-#include "vga.h"
+#include "machine.h"
 
 #include <cstdint>
 #include <string>

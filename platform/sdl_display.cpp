@@ -4,7 +4,7 @@
 #include "render.h"
 #include "sdl_keys.h"
 #include "terminal.h"
-#include "vga.h"
+#include "machine.h"
 #include "window_display.h"
 
 #include <SDL.h>
@@ -337,7 +337,7 @@ class WindowDisplay final : public Display {
             if (!fs::exists(path, ec)) break;
         }
         std::string error;
-        if (render::write_png(path.string(), render::frame(vga::adapter(), blink_on_, cursor_on_),
+        if (render::write_png(path.string(), render::frame(pc::machine.video, blink_on_, cursor_on_),
                               error))
             std::fprintf(stderr, "%s: screen saved to %s\n", program_name, path.c_str());
         else
@@ -346,7 +346,7 @@ class WindowDisplay final : public Display {
 
     // Is the window behind the emulated screen at time t?
     bool behind(std::int64_t t) const {
-        const vga::Adapter& a = vga::adapter();
+        const vga::Adapter& a = pc::machine.video;
         if (full_ || exposed_ || a.dirty_mode || a.mode != shown_mode_) return true;
         if (a.mode == vga::Mode::graphics) return !a.dirty_pixels.empty();
         return a.dirty_text || a.row != shown_row_ || a.col != shown_col_ ||
@@ -358,7 +358,7 @@ class WindowDisplay final : public Display {
     // screen has changed; in text mode, at the next turn of the cursor in any case.
     std::int64_t next_present(std::int64_t t) const {
         if (behind(t)) return std::max(t, last_present_ + frame_us);
-        if (vga::adapter().mode == vga::Mode::text) return render::next_turn(t);
+        if (pc::machine.video.mode == vga::Mode::text) return render::next_turn(t);
         return INT64_MAX;
     }
 
@@ -367,7 +367,7 @@ class WindowDisplay final : public Display {
         if (!surface) fail("cannot draw in the window");
         if (surface != surface_ || surface->w != window_w_ || surface->h != window_h_)
             lay_out(surface);
-        vga::Adapter& a = vga::adapter();
+        vga::Adapter& a = pc::machine.video;
         const bool full = full_ || a.dirty_mode || a.mode != shown_mode_;
         const render::Phases phases = render::phases_at(t);
         const bool cursor_on = phases.cursor_on, blink_on = phases.blink_on;
@@ -408,7 +408,7 @@ class WindowDisplay final : public Display {
     // Text rows are compared with what the window shows and drawn again where they differ,
     // where the cursor was or is, and where characters blink and the blink has turned.
     void draw_text_rows(bool full, bool cursor_on, bool blink_on, SDL_Surface* target) {
-        const vga::Adapter& a = vga::adapter();
+        const vga::Adapter& a = pc::machine.video;
         const bool cursor_turned =
             cursor_on != cursor_on_ || a.row != shown_row_ || a.col != shown_col_;
         has_blink_ = false;

@@ -5,7 +5,7 @@
 
 #include "picture.h"
 #include "platform.h"
-#include "vga.h"
+#include "machine.h"
 
 #include <gtest/gtest.h>
 
@@ -90,7 +90,7 @@ class Picture : public ::testing::Test {
         return ::testing::internal::GetCapturedStdout();
     }
 
-    static int at(int x, int y) { return vga::adapter().pixel(x, y); }
+    static int at(int x, int y) { return pc::machine.video.pixel(x, y); }
 
     // Every pixel of the screen is the picture's where it lands, else still colour 9.
     void expect_screen(const Bmp& b, int x0, int y0, unsigned drawn_width, unsigned drawn_height) {
@@ -215,11 +215,11 @@ TEST_F(Picture, ASecondCallDrawsTheSamePicture) {
     b.width = 37;
     b.height = 11;
     draw_file(b.bytes(), 30, 40);
-    const auto first = vga::adapter().pixels;
+    const auto first = pc::machine.video.pixels;
     for (int y = 0; y < 480; ++y)
         for (int x = 0; x < 640; ++x) putpixel(x, y, 9);
     draw(30, 40);
-    EXPECT_TRUE(first == vga::adapter().pixels);
+    EXPECT_TRUE(first == pc::machine.video.pixels);
 }
 
 TEST_F(Picture, AHostileHeaderDrawsOnlyWhatReachesTheScreen) {

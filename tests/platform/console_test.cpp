@@ -5,7 +5,7 @@
 
 #include "console.h"
 #include "platform.h"
-#include "vga.h"
+#include "machine.h"
 
 #include <gtest/gtest.h>
 
@@ -111,7 +111,7 @@ TEST_P(Console, LeavesTheCellsCursorAndCountOfTheRules) {
             expected[static_cast<std::size_t>((run.row - 1) * vga::columns + run.col - 1) + i] =
                 vga::Cell{static_cast<std::uint8_t>(run.text[i]), run.attr};
     }
-    const vga::Adapter& a = vga::adapter();
+    const vga::Adapter& a = pc::machine.video;
     int wrong = 0;
     for (std::size_t i = 0; i < expected.size(); ++i)
         if (!(a.cells[i] == expected[i]) && ++wrong <= 8)
@@ -206,7 +206,7 @@ class GraphicsTeletype : public ::testing::Test {
 
     // The BIOS's 8 x 16 glyph at a cell of the 80 x 30 grid: light grey on black.
     static void glyph_at(Screen& s, int col, int row, unsigned char ch) {
-        const std::uint8_t* glyph = vga::adapter().fonts.glyph16(ch);
+        const std::uint8_t* glyph = pc::machine.video.fonts.glyph16(ch);
         for (int r = 0; r < 16; ++r)
             for (int c = 0; c < 8; ++c)
                 s[static_cast<std::size_t>((row * 16 + r) * vga::width + col * 8 + c)] =
@@ -216,15 +216,15 @@ class GraphicsTeletype : public ::testing::Test {
     static void expect_screen(const Screen& expected) {
         int wrong = 0;
         for (std::size_t i = 0; i < expected.size(); ++i)
-            if (vga::adapter().pixels[i] != expected[i] && ++wrong <= 8)
+            if (pc::machine.video.pixels[i] != expected[i] && ++wrong <= 8)
                 ADD_FAILURE() << "pixel " << i % vga::width << "," << i / vga::width << " is "
-                              << int{vga::adapter().pixels[i]} << ", expected " << int{expected[i]};
+                              << int{pc::machine.video.pixels[i]} << ", expected " << int{expected[i]};
         EXPECT_EQ(wrong, 0);
     }
 };
 
 TEST_F(GraphicsTeletype, DrawsTheGlyphsLightGreyOnBlackFromTheTopLeft) {
-    vga::adapter().pixels.fill(9);
+    pc::machine.video.pixels.fill(9);
     console::standard_output(std::string("-1\n\t") + "Ж"_866);
     Screen expected;
     expected.fill(9);

@@ -3,7 +3,7 @@
 #include "support/test_display.h"
 
 #include "platform.h"
-#include "vga.h"
+#include "machine.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +33,7 @@ class Graphics : public ::testing::Test {
   protected:
     void SetUp() override { ASSERT_TRUE(fresh_graphics_machine()); }
 
-    static Screen& screen() { return vga::adapter().pixels; }
+    static Screen& screen() { return pc::machine.video.pixels; }
     static Screen filled(int color) {
         Screen s;
         s.fill(static_cast<std::uint8_t>(color));
@@ -53,7 +53,7 @@ class Graphics : public ::testing::Test {
         std::string where;
         for (int y = 0; y < vga::height; ++y)
             for (int x = 0; x < vga::width; ++x) {
-                const int got = vga::adapter().pixel(x, y);
+                const int got = pc::machine.video.pixel(x, y);
                 const int want = expected[static_cast<std::size_t>(y * vga::width + x)];
                 if (got != want && ++wrong <= 8)
                     where += " (" + std::to_string(x) + "," + std::to_string(y) +
@@ -188,7 +188,7 @@ TEST_F(Graphics, PutpixelSetsPointsOnTheScreenAndLeavesOutTheRest) {
 
 TEST_F(Graphics, PutpixelStoresEachOfTheSixteenColours) {
     for (int c = 0; c < 16; ++c) putpixel(100 + c, 100, c);
-    for (int c = 0; c < 16; ++c) EXPECT_EQ(vga::adapter().pixel(100 + c, 100), c);
+    for (int c = 0; c < 16; ++c) EXPECT_EQ(pc::machine.video.pixel(100 + c, 100), c);
 }
 
 // --- Bars ----------------------------------------------------------------------------------
@@ -232,7 +232,7 @@ INSTANTIATE_TEST_SUITE_P(Rectangles, Bars,
 // from the one before, only the glyph's set pixels in the colour, the others left alone.
 void draw_expected_text(Screen& s, int x, int y, const char* text, int color) {
     for (const char* p = text; *p; ++p, x += 8) {
-        const std::uint8_t* glyph = vga::adapter().fonts.glyph8(static_cast<unsigned char>(*p));
+        const std::uint8_t* glyph = pc::machine.video.fonts.glyph8(static_cast<unsigned char>(*p));
         for (int r = 0; r < 8; ++r)
             for (int c = 0; c < 8; ++c)
                 if (glyph[r] & (0x80 >> c)) at(s, x + c, y + r) = static_cast<std::uint8_t>(color);
@@ -242,7 +242,7 @@ void draw_expected_text(Screen& s, int x, int y, const char* text, int color) {
 TEST_F(Graphics, TheDriverFontHasCyrillicGlyphs) {
     // Otherwise the text tests below would compare empty glyphs with an untouched screen.
     for (const int code : {0x80, 0x86, 0x9F, 0xA0, 0xAF, 0xE0, 0xEF, 0xF0, 0xF1}) {
-        const std::uint8_t* glyph = vga::adapter().fonts.glyph8(static_cast<unsigned char>(code));
+        const std::uint8_t* glyph = pc::machine.video.fonts.glyph8(static_cast<unsigned char>(code));
         EXPECT_TRUE(std::any_of(glyph, glyph + 8, [](std::uint8_t b) { return b != 0; }))
             << "code " << code;
     }
@@ -328,7 +328,7 @@ TEST_F(Graphics, PutimageXorCombinesAndTwiceAtOnePlaceRestoresTheScreen) {
     // At the place it came from, XOR blanks the rectangle, and a second one brings it back.
     putimage(140, 100, image.data(), XOR_PUT);
     for (int y = 100; y <= 160; ++y)
-        for (int x = 140; x <= 200; ++x) ASSERT_EQ(vga::adapter().pixel(x, y), 0) << x << "," << y;
+        for (int x = 140; x <= 200; ++x) ASSERT_EQ(pc::machine.video.pixel(x, y), 0) << x << "," << y;
     putimage(140, 100, image.data(), XOR_PUT);
     expect_screen(before);
 }

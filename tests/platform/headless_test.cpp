@@ -8,7 +8,7 @@
 #include "keyboard.h"
 #include "platform.h"
 #include "script.h"
-#include "vga.h"
+#include "machine.h"
 
 #include <gtest/gtest.h>
 
@@ -30,10 +30,7 @@ constexpr std::uint32_t vga_colours[16] = {
 void start(const std::string& list) {
     script::Parsed parsed = script::parse(list);
     ASSERT_EQ(parsed.error, "");
-    closegraph();
-    keyboard::clear();
-    vga::set_text_mode(3);
-    textmode(3);
+    pc::reset();
     host::use_display(host::make_headless_display(std::move(parsed.tokens)));
     int driver = 0, mode = 0;
     initgraph(&driver, &mode, NPP_RUN_DIR);
@@ -125,7 +122,7 @@ TEST_F(Typist, AKeyDuringADelayLetsTheNextTokenRunInTheSameDelay) {
 
 TEST_F(Typist, AGraphicsShotIs640By480InTheVgaColours) {
     start("shot:" + file("colours.png") + " wait:5000 esc");
-    vga::Adapter& a = vga::adapter();
+    vga::Adapter& a = pc::machine.video;
     for (int y = 0; y < vga::height; ++y)
         for (int x = 0; x < vga::width; ++x) a.pixel(x, y) = static_cast<std::uint8_t>(x / 40);
     kbhit();
@@ -143,7 +140,7 @@ TEST_F(Typist, AGraphicsShotIs640By480InTheVgaColours) {
 
 TEST_F(Typist, AGraphicsDumpIsAHexDigitAPixel) {
     start("dump:" + file("screen.txt") + " wait:5000 esc");
-    vga::Adapter& a = vga::adapter();
+    vga::Adapter& a = pc::machine.video;
     for (int y = 0; y < vga::height; ++y)
         for (int x = 0; x < vga::width; ++x)
             a.pixel(x, y) = static_cast<std::uint8_t>((x + 3 * y) % 16);

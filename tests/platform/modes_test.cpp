@@ -5,7 +5,7 @@
 
 #include "console.h"
 #include "platform.h"
-#include "vga.h"
+#include "machine.h"
 
 #include <gtest/gtest.h>
 
@@ -24,29 +24,29 @@ int start_graphics(const char* path = NPP_RUN_DIR) {
 }
 
 bool screen_is(int color) {
-    const auto& p = vga::adapter().pixels;
+    const auto& p = pc::machine.video.pixels;
     return std::all_of(p.begin(), p.end(), [&](std::uint8_t v) { return v == color; });
 }
 
 // What the drawing state is now: a line shows the colour, a bar's inside the fill colour.
 void expect_default_drawing_state() {
     line(10, 10, 20, 10);
-    EXPECT_EQ(vga::adapter().pixel(15, 10), 15) << "line colour";
+    EXPECT_EQ(pc::machine.video.pixel(15, 10), 15) << "line colour";
     bar3d(30, 30, 40, 40, 0, 0);
-    EXPECT_EQ(vga::adapter().pixel(30, 30), 15) << "bar outline";
-    EXPECT_EQ(vga::adapter().pixel(35, 35), 15) << "bar fill";
+    EXPECT_EQ(pc::machine.video.pixel(30, 30), 15) << "bar outline";
+    EXPECT_EQ(pc::machine.video.pixel(35, 35), 15) << "bar fill";
 }
 
 void change_drawing_state() {
     setcolor(4);
     setfillstyle(1, 7);
     bar3d(100, 100, 300, 200, 0, 0);
-    ASSERT_EQ(vga::adapter().pixel(150, 150), 7);
+    ASSERT_EQ(pc::machine.video.pixel(150, 150), 7);
 }
 
 // A text screen that a mode set must blank: every cell blank in attribute 7, cursor home.
 void expect_blank_text_screen() {
-    const vga::Adapter& a = vga::adapter();
+    const vga::Adapter& a = pc::machine.video;
     EXPECT_EQ(a.mode, vga::Mode::text);
     EXPECT_TRUE(std::all_of(a.cells.begin(), a.cells.end(), [](const vga::Cell& c) {
         return c == vga::Cell{' ', 7};
@@ -63,11 +63,11 @@ void write_some_text() {
 
 TEST(Modes, InitgraphEntersAClearedScreenWithTheDefaultDrawingState) {
     fresh_machine();
-    vga::adapter().pixels.fill(5); // whatever graphics memory held before
+    pc::machine.video.pixels.fill(5); // whatever graphics memory held before
     int driver = 0, mode = -1;
     initgraph(&driver, &mode, NPP_RUN_DIR);
     ASSERT_EQ(graphresult(), 0);
-    EXPECT_EQ(vga::adapter().mode, vga::Mode::graphics);
+    EXPECT_EQ(pc::machine.video.mode, vga::Mode::graphics);
     EXPECT_EQ(getgraphmode(), mode);
     EXPECT_TRUE(screen_is(0));
     expect_default_drawing_state();
@@ -82,7 +82,7 @@ TEST(Modes, SetgraphmodeClearsTheScreenAndResetsTheDrawingState) {
         if (through_text) restorecrtmode();
         setgraphmode(getgraphmode());
         EXPECT_EQ(graphresult(), 0);
-        EXPECT_EQ(vga::adapter().mode, vga::Mode::graphics);
+        EXPECT_EQ(pc::machine.video.mode, vga::Mode::graphics);
         EXPECT_TRUE(screen_is(0));
         expect_default_drawing_state();
     }
@@ -104,12 +104,12 @@ class TextModeReturnedTo : public ::testing::TestWithParam<SwitchCase> {};
 
 TEST_P(TextModeReturnedTo, IsTheOneInForceWhenGraphicsWasLastEntered) {
     fresh_machine();
-    ASSERT_EQ(vga::adapter().text_mode, 3) << "the machine starts in text mode 3";
+    ASSERT_EQ(pc::machine.video.text_mode, 3) << "the machine starts in text mode 3";
     ASSERT_EQ(start_graphics(), 0);
     int n = 0;
     for (const Step& step : GetParam().steps) {
         SCOPED_TRACE(::testing::Message() << "step " << ++n);
-        if (vga::adapter().mode == vga::Mode::text) write_some_text();
+        if (pc::machine.video.mode == vga::Mode::text) write_some_text();
         textcolor(4);
         switch (step.kind) {
         case Step::restore:
@@ -126,10 +126,10 @@ TEST_P(TextModeReturnedTo, IsTheOneInForceWhenGraphicsWasLastEntered) {
             break;
         }
         if (step.text_mode == 0) {
-            EXPECT_EQ(vga::adapter().mode, vga::Mode::graphics);
+            EXPECT_EQ(pc::machine.video.mode, vga::Mode::graphics);
             continue;
         }
-        EXPECT_EQ(vga::adapter().text_mode, step.text_mode);
+        EXPECT_EQ(pc::machine.video.text_mode, step.text_mode);
         expect_blank_text_screen();
         EXPECT_EQ(console::attribute(), step.kind == Step::textmode2 ? 7 : 4)
             << "a graphics mode switch leaves the console's attribute alone";
@@ -157,7 +157,7 @@ TEST(Modes, ATextModeSetItselfBlanksTheScreenAndHomesTheCursor) {
     write_some_text();
     textmode(2);
     expect_blank_text_screen();
-    EXPECT_EQ(vga::adapter().text_mode, 2);
+    EXPECT_EQ(pc::machine.video.text_mode, 2);
 }
 
 TEST(Modes, AfterClosegraphGraphicsMustBeStartedAgain) {
@@ -166,7 +166,7 @@ TEST(Modes, AfterClosegraphGraphicsMustBeStartedAgain) {
     closegraph();
     setgraphmode(getgraphmode());
     EXPECT_EQ(graphresult(), -1);
-    EXPECT_EQ(vga::adapter().mode, vga::Mode::text);
+    EXPECT_EQ(pc::machine.video.mode, vga::Mode::text);
 }
 
 // --- Start-up results ----------------------------------------------------------------------
@@ -195,10 +195,10 @@ TEST(Modes, AFailedStartUpLeavesTheTextScreenAsItWas) {
         d.present = f.display;
         TempDir dir;
         if (f.driver != "-") write_file(dir / "vga.drv", f.driver);
-        vga::adapter().cell(3, 4) = vga::Cell{'Z', 0x1E};
+        pc::machine.video.cell(3, 4) = vga::Cell{'Z', 0x1E};
         EXPECT_EQ(start_graphics(dir.path().c_str()), f.code);
-        EXPECT_EQ(vga::adapter().mode, vga::Mode::text);
-        EXPECT_EQ(vga::adapter().cell(3, 4), (vga::Cell{'Z', 0x1E}));
+        EXPECT_EQ(pc::machine.video.mode, vga::Mode::text);
+        EXPECT_EQ(pc::machine.video.cell(3, 4), (vga::Cell{'Z', 0x1E}));
         EXPECT_FALSE(d.opened) << "the display opens only on success";
     }
 }

@@ -28,7 +28,7 @@ class TestDisplay final : public host::Display {
     int waits = 0;
 };
 
-// Installs a fresh TestDisplay and returns it; the machine is set back to text mode 3.
+// Installs a fresh TestDisplay and returns it, the machine as it was switched on.
 TestDisplay& fresh_machine();
 
 // A fresh machine in graphics mode, started with the build's vga.drv; false if that failed.

@@ -5,7 +5,7 @@
 // last graphics screen: with NPP_TEST_DUMP_AT_FREE set to a path, the screen is dumped there at
 // every free, the last of which releases the marker image just before graphics are closed.
 #include "render.h"
-#include "vga.h"
+#include "machine.h"
 
 #include <cstddef>
 #include <cstdio>
@@ -43,7 +43,7 @@ extern "C" void* __wrap_malloc(std::size_t n) {
 
 extern "C" void __wrap_free(void* p) {
     if (const char* path = std::getenv("NPP_TEST_DUMP_AT_FREE"))
-        std::ofstream(path) << render::dump(vga::adapter());
+        std::ofstream(path) << render::dump(pc::machine.video);
     if (p) --live;
     __real_free(p);
 }

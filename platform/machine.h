@@ -1,0 +1,128 @@
+// The emulated PC, all of its state in one place: the VGA's memory, mode, cursor, fonts and
+// palette; the graphics library's settings; the text console's attribute and column count; the
+// keyboard buffer. Every part of the platform works on this one object, and nothing else holds
+// state of the machine: reset() puts the PC back as it was switched on.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace vga {
+
+inline constexpr int width = 640;
+inline constexpr int height = 480;
+inline constexpr int columns = 80;
+inline constexpr int rows = 25;
+inline constexpr int graphics_rows = 30; // the BIOS teletype grid of 8 x 16 cells in 640 x 480
+
+enum class Mode { text, graphics };
+
+struct Cell {
+    std::uint8_t ch = ' ';
+    std::uint8_t attr = 7;
+    bool operator==(const Cell&) const = default;
+};
+
+// A rectangle of pixels, edges included; empty when right < left.
+struct Rect {
+    int left = 0, top = 0, right = -1, bottom = -1;
+    constexpr bool empty() const { return right < left || bottom < top; }
+    void add(int x0, int y0, int x1, int y1);
+};
+
+struct Fonts {
+    std::array<std::uint8_t, 256 * 8> f8{};
+    std::array<std::uint8_t, 256 * 16> f16{};
+    const std::uint8_t* glyph8(unsigned char c) const { return &f8[c * 8u]; }
+    const std::uint8_t* glyph16(unsigned char c) const { return &f16[c * 16u]; }
+};
+
+// The adapter: video memory of both modes, the BIOS cursor, and the fonts and palette that the
+// driver file brings.
+struct Adapter {
+    Mode mode = Mode::text;
+    int text_mode = 3;   // BIOS mode number while in text; DOS starts in 80 x 25 colour (3)
+    bool loaded = false; // the driver file has been read: fonts and palette are valid
+    Fonts fonts;
+    std::array<std::uint32_t, 16> palette{}; // 0xRRGGBB by colour number
+
+    std::array<std::uint8_t, width * height> pixels{}; // colour numbers, row by row
+    std::array<Cell, columns * rows> cells{};
+    int row = 0, col = 0; // the BIOS cursor, from 0; shared by every kind of output
+
+    // What changed since a display last showed the screen.
+    Rect dirty_pixels;
+    bool dirty_text = true;
+    bool dirty_mode = true;
+
+    Cell& cell(int r, int c) { return cells[static_cast<std::size_t>(r * columns + c)]; }
+    const Cell& cell(int r, int c) const {
+        return cells[static_cast<std::size_t>(r * columns + c)];
+    }
+    std::uint8_t& pixel(int x, int y) { return pixels[static_cast<std::size_t>(y * width + x)]; }
+    std::uint8_t pixel(int x, int y) const {
+        return pixels[static_cast<std::size_t>(y * width + x)];
+    }
+    // The colour numbers of one row of the graphics screen.
+    const std::uint8_t* pixel_row(int y) const {
+        return &pixels[static_cast<std::size_t>(y * width)];
+    }
+
+    // A mode set as the BIOS does it: memory of the new mode cleared, cursor at the top left.
+    void set_text_mode(int mode);
+    void set_graphics_mode();
+};
+
+} // namespace vga
+
+namespace pc {
+
+// The graphics library's own settings, beside the adapter it drives.
+struct GraphicsLibrary {
+    bool installed = false;  // initgraph succeeded and closegraph has not run
+    int result = 0;          // what graphresult reports next
+    int saved_text_mode = 3; // the text mode in force when graphics mode was last entered
+    int color = 15;
+    int fill_pattern = 1;
+    int fill_color = 15;
+};
+
+// The runtime library's text console.
+struct Console {
+    std::uint8_t startup_attribute = 7; // what was under the cursor at program start
+    std::uint8_t attribute = 7;         // what console output writes with
+    int stdout_column = 0;              // DOS's count of standard-output characters since CR
+};
+
+// A key as getch gives it: an ordinary code, or an extended key (0, then its code).
+struct Key {
+    int code = 0;
+    bool extended = false;
+};
+
+// The keyboard buffer: keys in the order typed, and the second code of an extended key whose 0
+// getch has already given.
+struct KeyBuffer {
+    static constexpr std::size_t capacity = 256; // keys, an extended key counting as one
+    std::array<Key, capacity> keys{};
+    std::size_t first = 0, count = 0;
+    int second_code = -1;
+};
+
+struct Machine {
+    vga::Adapter video;
+    GraphicsLibrary graphics;
+    Console console;
+    KeyBuffer keyboard;
+};
+
+// The one machine. Never destroyed before the process ends: output flushed at exit may still
+// reach its screen.
+extern constinit Machine machine;
+
+// Back to the state the machine is switched on in: text mode 3, a blank screen, no driver
+// loaded, no graphics, nothing typed.
+void reset();
+
+} // namespace pc
