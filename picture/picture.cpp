@@ -2,6 +2,7 @@
 // of the picture is held in memory but the byte just read.
 #include "picture.h"
 
+#include "bmp_colors.h"
 #include "platform.h"
 
 #include <cerrno>
@@ -24,10 +25,6 @@ struct bmpinfo {
 };
 #pragma pack(pop)
 static_assert(sizeof(bmpinfo) == 30, "the header record is 30 bytes");
-
-// The screen's colour numbers have red in bit 2 and blue in bit 0; a BMP's pixel values the
-// other way round.
-static const unsigned char color[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
 
 // The largest picture drawn: what goes beyond it is left out.
 static const long limit = 32767;
