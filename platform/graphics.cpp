@@ -1,5 +1,6 @@
 // The graphics library: start-up and mode switching, lines, bars, text, pixels and stored
 // images on the 640 x 480, 16-colour screen.
+#include "bresenham.h"
 #include "display.h"
 #include "driver_file.h"
 #include "machine.h"
@@ -170,28 +171,13 @@ void putpixel(int x, int y, int color) {
 // are left out one by one, so a clipped line keeps the pixels of the whole one.
 void line(int x1, int y1, int x2, int y2) {
     if (!drawing()) return;
-    const int dx = std::abs(x2 - x1), sx = x1 < x2 ? 1 : -1;
-    const int dy = -std::abs(y2 - y1), sy = y1 < y2 ? 1 : -1;
-    if (dy == 0 && y1 >= 0 && y1 < vga::height) { // the diagram's lines are level or upright
+    if (y1 == y2 && y1 >= 0 && y1 < vga::height) { // the diagram's lines are level or upright
         fill(std::min(x1, x2), y1, std::max(x1, x2), y1, lib.color);
         return;
     }
     // Read once: a pixel store may alias anything, which would make the loop read it again.
     const int color = lib.color;
-    int err = dx + dy;
-    for (;;) {
-        plot(x1, y1, color);
-        if (x1 == x2 && y1 == y2) break;
-        const int e2 = 2 * err;
-        if (e2 >= dy) {
-            err += dy;
-            x1 += sx;
-        }
-        if (e2 <= dx) {
-            err += dx;
-            y1 += sy;
-        }
-    }
+    bresenham(x1, y1, x2, y2, [color](int x, int y) { plot(x, y, color); });
 }
 
 // Only a bar without depth is drawn: its face, filled, edges included, and outlined.
