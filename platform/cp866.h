@@ -45,11 +45,17 @@ constexpr int from_unicode(char32_t u) {
     return -1;
 }
 
-// Decodes one UTF-8 sequence starting at s[i]; advances i. Malformed input gives U+FFFD.
+// Decodes one UTF-8 sequence starting at s[i]; advances i. Malformed input gives U+FFFD and
+// moves on by one byte: a bad lead or continuation byte, a sequence cut short, an overlong form
+// (C0 8D is not Enter), a surrogate half, a code point above U+10FFFF.
 constexpr char32_t next_utf8(std::string_view s, std::size_t& i) {
     const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
     const unsigned char b0 = byte(i);
-    int extra = b0 < 0x80 ? 0 : (b0 >> 5) == 6 ? 1 : (b0 >> 4) == 14 ? 2 : (b0 >> 3) == 30 ? 3 : -1;
+    const int extra = b0 < 0x80         ? 0
+                      : (b0 >> 5) == 6  ? 1
+                      : (b0 >> 4) == 14 ? 2
+                      : (b0 >> 3) == 30 ? 3
+                                        : -1;
     if (extra < 0 || i + extra >= s.size()) {
         ++i;
         return 0xFFFD;
@@ -62,8 +68,21 @@ constexpr char32_t next_utf8(std::string_view s, std::size_t& i) {
         }
         u = (u << 6) | (byte(i + k) & 0x3F);
     }
+    constexpr char32_t least[4] = {0, 0x80, 0x800, 0x10000}; // below it, a shorter form exists
+    if (u < least[extra] || (u >= 0xD800 && u <= 0xDFFF) || u > 0x10FFFF) {
+        ++i;
+        return 0xFFFD;
+    }
     i += extra + 1;
     return u;
+}
+
+// The code that typing a character gives, or -1 when the code page lacks it. Code page 866 has
+// no Ukrainian і: it is typed as the Latin letter, as the program's own texts write it.
+constexpr int typed_code(char32_t u) {
+    if (u == 0x0456) return 'i';
+    if (u == 0x0406) return 'I';
+    return from_unicode(u);
 }
 
 // Appends the UTF-8 of a code point.

@@ -56,15 +56,12 @@ inline std::optional<keyboard::Key> from_key_press(const SDL_Keysym& key) {
     return std::nullopt;
 }
 
-// The codes of typed text, one a character. Code page 866 has no Ukrainian і: it is typed as
-// the Latin letter, as the program's own texts write it; other characters it lacks are dropped.
+// The codes of typed text, one a character (the Ukrainian і as the Latin letter); characters
+// that code page 866 lacks are dropped.
 inline std::vector<keyboard::Key> from_text(std::string_view utf8) {
     std::vector<keyboard::Key> keys;
     for (std::size_t i = 0; i < utf8.size();) {
-        char32_t u = cp866::next_utf8(utf8, i);
-        if (u == 0x0456) u = 'i';
-        if (u == 0x0406) u = 'I';
-        const int code = u == 0xFFFD ? -1 : cp866::from_unicode(u);
+        const int code = cp866::typed_code(cp866::next_utf8(utf8, i));
         if (code > 0) keys.push_back({code, false});
     }
     return keys;
