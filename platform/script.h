@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace script {
@@ -23,12 +24,21 @@ struct Parsed {
     std::string error; // empty when the whole list was understood
 };
 
-// Tokens are separated by blanks or commas: a key name (enter esc up down left right home end
-// pgup pgdn ins del tab backspace space f1 ... f10), any other single character, wait:MS,
-// shot:PATH or dump:PATH.
+// The longest wait, alone or all the list's waits together, in milliseconds.
+inline constexpr long long longest_wait_ms = 1'000'000'000;
+
+// Tokens are separated by blanks (spaces, tabs, line ends) or commas: a key name, any single
+// printable character (typed as its code page 866 code), wait:MS, shot:PATH or dump:PATH. Key
+// names and the words before the colon are matched without regard to case.
 Parsed parse(const std::string& list);
 
-// The key that a key name stands for.
-std::optional<keyboard::Key> named_key(const std::string& name);
+// The key that a key name stands for: enter (return), esc (escape), tab, backspace, space, up,
+// down, left, right, home, end, pgup (pageup), pgdn (pagedown), ins (insert), del (delete),
+// f1 ... f10, in any case.
+std::optional<keyboard::Key> named_key(std::string_view name);
+
+// Text from the command line made safe to show in a message: control characters and bytes that
+// are not UTF-8 written as \xNN, a backslash as \\.
+std::string printable(std::string_view text);
 
 } // namespace script
