@@ -7,10 +7,14 @@
 #include "script.h"
 #include "window_display.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace host {
 namespace {
@@ -38,8 +42,10 @@ const char usage[] =
     "Headless options:\n"
     "  --headless     no window: a virtual screen and clock, keys typed from LIST\n"
     "  --keys LIST    tokens separated by blanks or commas:\n"
-    "                   enter esc up down left right home end pgup pgdn ins del tab\n"
-    "                   backspace space f1 ... f10, or any single character: type it\n"
+    "                   a key name, in any case: enter (return) esc (escape) tab\n"
+    "                   backspace space up down left right home end pgup (pageup)\n"
+    "                   pgdn (pagedown) ins (insert) del (delete) f1 ... f10\n"
+    "                   or one printable character: type it (Ukrainian і, І as i, I)\n"
     "                   wait:MS     wait MS milliseconds of the program's time\n"
     "                   shot:PATH   save the screen as PNG\n"
     "                   dump:PATH   save the screen as text\n"
@@ -69,34 +75,62 @@ void hostinit(int argc, char** argv) {
     bool headless = false, keys_given = false;
     std::string keys;
     WindowOptions window;
+    std::vector<std::string> seen;
     for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
+        std::string arg = argv[i];
+        // --scale=3 as well as --scale 3.
+        std::optional<std::string> attached;
+        if (const std::size_t eq = arg.find('=');
+            arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+            attached = arg.substr(eq + 1);
+            arg.resize(eq);
+        }
+        const std::string name = arg == "-h" ? "--help" : arg;
+        const auto once = [&] {
+            if (std::find(seen.begin(), seen.end(), name) != seen.end())
+                bad_usage("option " + name + " given twice");
+            seen.push_back(name);
+        };
         const auto value = [&]() -> std::string {
+            once();
+            if (attached) return *attached;
             if (i + 1 >= argc) bad_usage("option " + arg + " needs a value");
             return argv[++i];
         };
-        if (arg == "--help" || arg == "-h") {
+        const auto flag = [&] {
+            once();
+            if (attached) bad_usage("option " + arg + " takes no value");
+        };
+        if (name == "--help") {
+            flag();
             std::fputs(usage, stdout);
             std::exit(0);
-        } else if (arg == "--headless") {
+        } else if (name == "--headless") {
+            flag();
             headless = true;
-        } else if (arg == "--keys") {
+        } else if (name == "--keys") {
             keys = value();
             keys_given = true;
-        } else if (arg == "--scale") {
+        } else if (name == "--scale") {
             const std::string v = value();
-            char* end = nullptr;
-            const long n = std::strtol(v.c_str(), &end, 10);
-            if (v.empty() || *end != '\0' || n < 1 || n > 16)
-                bad_usage("bad scale '" + v + "' (a whole number from 1 to 16)");
-            window.scale = static_cast<int>(n);
-        } else if (arg == "--fullscreen") {
+            int n = 0;
+            const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+            // Digits only: from_chars alone would take a minus sign.
+            if (v.empty() || v.find_first_not_of("0123456789") != std::string::npos ||
+                ec != std::errc() || n < 1 || n > 16)
+                bad_usage("bad scale '" + script::printable(v) + "' (a whole number from 1 to 16)");
+            window.scale = n;
+        } else if (name == "--fullscreen") {
+            flag();
             window.fullscreen = true;
+        } else if (arg.empty() || arg[0] != '-') {
+            bad_usage("unexpected argument '" + script::printable(argv[i]) + "'");
         } else {
-            bad_usage("unknown option '" + arg + "'");
+            bad_usage("unknown option '" + script::printable(arg) + "'");
         }
     }
     if (keys_given && !headless) bad_usage("--keys needs --headless");
+    if (headless && !keys_given) bad_usage("--headless needs --keys LIST");
     if (headless && (window.scale || window.fullscreen))
         bad_usage("--scale and --fullscreen are for the window, not --headless");
 

@@ -23,7 +23,7 @@ bool empty_directory(const std::filesystem::path& dir) {
 struct BadLine {
     const char* name;
     std::vector<std::string> args;
-    std::string named; // what the message must name
+    std::string problem; // the message's first line, after the program's name
     friend void PrintTo(const BadLine& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -37,25 +37,78 @@ TEST_P(BadCommandLine, IsNamedOnStandardErrorWithStatus2AndNothingRuns) {
     const RunResult r = run_program(dir.path(), c.args);
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "");
-    EXPECT_NE(r.err.find(c.named), std::string::npos) << r.err;
+    EXPECT_EQ(r.err, "npp-mnemo: " + c.problem + "\n(npp-mnemo --help lists the options)\n");
     EXPECT_TRUE(empty_directory(dir.path())) << "files were written";
 }
+
+const std::string bad_scale = " (a whole number from 1 to 16)";
 
 INSTANTIATE_TEST_SUITE_P(
     Refused, BadCommandLine,
     ::testing::Values(
-        BadLine{"UnknownOption", {"--bogus"}, "--bogus"},
-        BadLine{"UnknownKey", {"--headless", "--keys", "dump:d.txt,bogus,x"}, "bogus"},
-        BadLine{"WaitWithoutANumber", {"--headless", "--keys", "dump:d.txt wait: x"}, "wait:"},
-        BadLine{"WaitNotANumber", {"--headless", "--keys", "dump:d.txt wait:abc x"}, "wait:abc"},
-        BadLine{"NegativeWait", {"--headless", "--keys", "dump:d.txt wait:-5 x"}, "wait:-5"},
-        BadLine{"ShotWithoutAFile", {"--headless", "--keys", "dump:d.txt shot: x"}, "shot:"},
-        BadLine{"CharacterOutsideCodePage866", {"--headless", "--keys", "dump:d.txt é"}, "é"},
-        BadLine{"KeysWithoutHeadless", {"--keys", "x"}, "--keys"},
-        BadLine{"KeysWithoutAList", {"--headless", "--keys"}, "--keys"},
+        BadLine{"UnknownOption", {"--bogus"}, "unknown option '--bogus'"},
         BadLine{
-            "WindowOptionWhenHeadless", {"--headless", "--scale", "2", "--keys", "x"}, "--scale"}),
+            "UnknownOptionWithAControlCharacter", {"--bo\x01gus"}, "unknown option '--bo\\x01gus'"},
+        BadLine{"Argument", {"menu"}, "unexpected argument 'menu'"},
+        BadLine{"UnknownKey",
+                {"--headless", "--keys", "dump:d.txt,bogus,x"},
+                "unknown key in key list: 'bogus'"},
+        BadLine{"KeyWithAnEscapeSequence",
+                {"--headless", "--keys", "dump:d.txt,\x1b[2J,x"},
+                "unknown key in key list: '\\x1b[2J'"},
+        BadLine{"OverlongEnter",
+                {"--headless", "--keys", "dump:d.txt,\xc0\x8d"},
+                "bad key in key list: '\\xc0\\x8d' is not UTF-8"},
+        BadLine{"WaitWithoutANumber",
+                {"--headless", "--keys", "dump:d.txt wait: x"},
+                "bad wait in key list: 'wait:' (wait:MS, MS a whole number of milliseconds up to "
+                "1000000000)"},
+        BadLine{"ShotWithoutAFile",
+                {"--headless", "--keys", "dump:d.txt shot: x"},
+                "no file named in key list token 'shot:'"},
+        BadLine{"CharacterOutsideCodePage866",
+                {"--headless", "--keys", "dump:d.txt é"},
+                "bad key in key list: 'é' is not in code page 866"},
+        BadLine{"KeysWithoutHeadless", {"--keys", "x"}, "--keys needs --headless"},
+        BadLine{"HeadlessWithoutKeys", {"--headless"}, "--headless needs --keys LIST"},
+        BadLine{"KeysWithoutAList", {"--headless", "--keys"}, "option --keys needs a value"},
+        BadLine{"KeysTwice",
+                {"--headless", "--keys", "dump:d.txt", "--keys", "x"},
+                "option --keys given twice"},
+        BadLine{"KeysTwiceOneWithAnEqualsSign",
+                {"--headless", "--keys=dump:d.txt", "--keys", "x"},
+                "option --keys given twice"},
+        BadLine{"HeadlessTwice",
+                {"--headless", "--keys", "dump:d.txt", "--headless"},
+                "option --headless given twice"},
+        BadLine{"ScaleTwice", {"--scale", "2", "--scale=2"}, "option --scale given twice"},
+        BadLine{
+            "FullscreenTwice", {"--fullscreen", "--fullscreen"}, "option --fullscreen given twice"},
+        BadLine{"FlagWithAValue", {"--fullscreen=yes"}, "option --fullscreen takes no value"},
+        BadLine{"ScaleWithABlank", {"--scale", " 3"}, "bad scale ' 3'" + bad_scale},
+        BadLine{"ScaleWithAPlus", {"--scale", "+3"}, "bad scale '+3'" + bad_scale},
+        BadLine{"NegativeScale", {"--scale", "-3"}, "bad scale '-3'" + bad_scale},
+        BadLine{"ScaleZero", {"--scale", "0"}, "bad scale '0'" + bad_scale},
+        BadLine{"ScaleTooLarge", {"--scale", "17"}, "bad scale '17'" + bad_scale},
+        BadLine{"ScaleBeyondAnyNumber",
+                {"--scale", "99999999999999999999"},
+                "bad scale '99999999999999999999'" + bad_scale},
+        BadLine{"ScaleEmpty", {"--scale="}, "bad scale ''" + bad_scale},
+        BadLine{"ScaleWithAUnit", {"--scale", "2x"}, "bad scale '2x'" + bad_scale},
+        BadLine{"ScaleWithoutANumber", {"--scale"}, "option --scale needs a value"},
+        BadLine{"WindowOptionWhenHeadless",
+                {"--headless", "--scale", "2", "--keys", "x"},
+                "--scale and --fullscreen are for the window, not --headless"}),
     [](const auto& info) { return info.param.name; });
+
+// --keys=LIST is --keys LIST.
+TEST(Runner, AnOptionTakesItsValueAfterAnEqualsSign) {
+    TempDir dir;
+    const RunResult r = run_program(dir.path(), {"--headless", "--keys=dump:screen.txt,x"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(std::filesystem::exists(dir / "screen.txt"));
+}
 
 TEST(Runner, HelpPrintsTheUsageAndRunsNothing) {
     TempDir dir;
