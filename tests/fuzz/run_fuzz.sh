@@ -1,21 +1,25 @@
 #!/usr/bin/env bash
-# Runs the picture fuzzer for a while from a seed corpus of small pictures made here.
-# usage: run_fuzz.sh FUZZER SECONDS RUN_DIR
+# Runs a fuzzer for a while from its committed seeds and files of the build beside them, in a
+# directory of its own with the corpus named relative to it, as a person would run it; then
+# checks that the fuzzer left nothing behind in its temporary directory.
+# usage: run_fuzz.sh FUZZER SECONDS SEED_DIR [BUILD_FILE...]
+# A dictionary SEED_DIR.dict, where there is one, gives the fuzzer the input's words.
 set -euo pipefail
-fuzzer=$1 seconds=$2 run_dir=$3
+fuzzer=$1 seconds=$2 seeds=$3
+shift 3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-mkdir "$work/corpus"
-# A 4 x 2 4-bit picture, the same with 8 bits per pixel, one cut short, a header alone.
-header() { # width height bpp
-    printf 'BM\x00\x00\x00\x00\x00\x00\x00\x00\x76\x00\x00\x00\x28\x00\x00\x00'
-    printf "\\x$(printf %02x "$1")\\x00\\x00\\x00\\x$(printf %02x "$2")\\x00\\x00\\x00\\x01\\x00\\x$(printf %02x "$3")\\x00"
-    head -c 88 /dev/zero
-}
-{ header 4 2 4; printf '\x12\x34\x00\x00\x56\x78\x00\x00'; } >"$work/corpus/small"
-{ header 4 2 8; printf '\x12\x34\x00\x00\x56\x78\x00\x00'; } >"$work/corpus/eight"
-{ header 9 3 4; printf '\xff'; } >"$work/corpus/short"
-header 0 0 4 >"$work/whole" && head -c 30 "$work/whole" >"$work/corpus/header"
-[ -f "$run_dir/58.bmp" ] && cp "$run_dir/58.bmp" "$work/corpus/menu"
-# The reader's own messages ("-1", "-2", its reasons) are closed off: -close_fd_mask=3.
-"$fuzzer" -close_fd_mask=3 -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 "$work/corpus"
+mkdir "$work/corpus" "$work/tmp"
+cp "$seeds"/* "$work/corpus/"
+for f in "$@"; do [ -f "$f" ] && cp "$f" "$work/corpus/build-$(basename "$f")"; done
+# An input that fails is kept where the test ran, named for the fuzzer.
+options=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048
+    -artifact_prefix="$PWD/$(basename "$fuzzer")-")
+[ -f "$seeds.dict" ] && options+=(-dict="$seeds.dict")
+# The programs' own messages (the picture reader's "-1", "-2" and its reasons) are closed off.
+(cd "$work" && TMPDIR="$work/tmp" "$fuzzer" -close_fd_mask=3 "${options[@]}" corpus)
+if [ -n "$(ls -A "$work/tmp")" ]; then
+    echo "the fuzzer left files in its temporary directory:" >&2
+    ls -lR "$work/tmp" >&2
+    exit 1
+fi
