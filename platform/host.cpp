@@ -1,6 +1,7 @@
 // The port's start: the command line, the choice of display, and the program's standard output
 // handed to the console.
 #include "console.h"
+#include "data_dir.h"
 #include "display.h"
 #include "headless_display.h"
 #include "platform.h"
@@ -28,16 +29,20 @@ void finish_at_exit() {
 }
 
 const char usage[] =
-    "usage: npp-mnemo [--scale N] [--fullscreen]\n"
-    "       npp-mnemo --headless --keys LIST\n"
+    "usage: npp-mnemo [--data DIR] [--scale N] [--fullscreen]\n"
+    "       npp-mnemo [--data DIR] --headless --keys LIST\n"
+    "       npp-mnemo --help | --version\n"
     "\n"
     "Shows the mnemonic diagram of a nuclear power plant with a water-cooled reactor, as the\n"
-    "DOS program did on a VGA PC. It reads vga.drv, 191.bmp and 58.bmp from the current\n"
-    "directory.\n"
+    "DOS program did on a VGA PC. It reads vga.drv, 191.bmp and 58.bmp from the directory\n"
+    "given with --data, else from the current directory when vga.drv is there, else from\n"
+    "the installed " NPP_DATA_DIR ".\n"
+    "\n"
+    "  --data DIR     read the program's files from DIR\n"
     "\n"
     "Window options:\n"
     "  --scale N      show the 640 x 480 screen N times as large (default: as large as fits)\n"
-    "  --fullscreen   start in full screen; Alt+Enter switches, F12 saves a screenshot\n"
+    "  --fullscreen   start in full screen\n"
     "\n"
     "Headless options:\n"
     "  --headless     no window: a virtual screen and clock, keys typed from LIST\n"
@@ -49,7 +54,16 @@ const char usage[] =
     "                   wait:MS     wait MS milliseconds of the program's time\n"
     "                   shot:PATH   save the screen as PNG\n"
     "                   dump:PATH   save the screen as text\n"
-    "  --help         show this text\n";
+    "  --help         show this text\n"
+    "  --version      show the version\n"
+    "\n"
+    "Keys:\n"
+    "  title page     any key: the menu\n"
+    "  menu           Up and Down (or H and P) move the selection, Enter starts the item,\n"
+    "                 Esc ends the run\n"
+    "  animation      any key ends it after the pass in hand, then reaches the menu\n"
+    "  legend page    any key: back to the menu\n"
+    "  window         Alt+Enter switches full screen, F12 saves a screenshot\n";
 
 [[noreturn]] void bad_usage(const std::string& message) {
     std::fprintf(stderr, "%s: %s\n(npp-mnemo --help lists the options)\n", program_name,
@@ -74,6 +88,7 @@ void hostinit(int argc, char** argv) {
     using namespace host;
     bool headless = false, keys_given = false;
     std::string keys;
+    std::optional<std::filesystem::path> data;
     WindowOptions window;
     std::vector<std::string> seen;
     for (int i = 1; i < argc; ++i) {
@@ -105,6 +120,12 @@ void hostinit(int argc, char** argv) {
             flag();
             std::fputs(usage, stdout);
             std::exit(0);
+        } else if (name == "--version") {
+            flag();
+            std::puts("npp-mnemo " NPP_VERSION);
+            std::exit(0);
+        } else if (name == "--data") {
+            data = value();
         } else if (name == "--headless") {
             flag();
             headless = true;
@@ -134,9 +155,14 @@ void hostinit(int argc, char** argv) {
     if (headless && (window.scale || window.fullscreen))
         bad_usage("--scale and --fullscreen are for the window, not --headless");
 
+    script::Parsed parsed = script::parse(keys);
+    if (!parsed.error.empty()) bad_usage(parsed.error);
+    // The program reads its files by bare name; the files asked for belong where the run began.
+    if (std::string error; !data_dir::enter(data, error)) bad_usage(error);
+    for (script::Token& t : parsed.tokens)
+        if (!t.path.empty()) t.path = data_dir::from_start(t.path);
+
     if (headless) {
-        script::Parsed parsed = script::parse(keys);
-        if (!parsed.error.empty()) bad_usage(parsed.error);
         use_display(make_headless_display(std::move(parsed.tokens)));
     } else {
         use_display(make_window_display(window));

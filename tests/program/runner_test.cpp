@@ -115,7 +115,9 @@ TEST(Runner, HelpPrintsTheUsageAndRunsNothing) {
     const RunResult r = run_program(dir.path(), {"--help"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out.rfind("usage: npp-mnemo", 0), 0u) << r.out;
-    for (const char* word : {"--headless", "--keys LIST", "wait:MS", "shot:PATH", "dump:PATH"})
+    for (const char* word :
+         {"--headless", "--keys LIST", "wait:MS", "shot:PATH", "dump:PATH", "--data DIR",
+          "--version", NPP_INSTALLED_DATA_DIR, "Up and Down", "Enter", "Esc", "Alt+Enter", "F12"})
         EXPECT_NE(r.out.find(word), std::string::npos) << word;
     EXPECT_EQ(r.err, "");
     EXPECT_TRUE(empty_directory(dir.path()));
@@ -128,7 +130,8 @@ TEST(Runner, TheEndOfTheListEndsTheRunWithStatus0) {
     const RunResult r = run_headless(dir.path(), "");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, failure_texts);
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.err.rfind("npp-mnemo: vga.drv is not in ", 0), 0u) << r.err; // and nothing else
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
 }
 
 // The screen while the failed start-up waits for its key: the text mode the PC started in,

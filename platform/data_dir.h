@@ -1,0 +1,40 @@
+// Where the program's three files (vga.drv, 191.bmp, 58.bmp) are read from: the directory the
+// run moves into before the program starts, since the program opens them by bare name.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace data_dir {
+
+struct Choice {
+    std::filesystem::path dir;                 // the directory to run in
+    bool found = false;                        // it holds vga.drv
+    std::vector<std::filesystem::path> looked; // every directory looked in, in order
+};
+
+// The directory given with --data, exactly; else the current directory when it holds vga.drv;
+// else the installed data directory when it holds vga.drv; else the current directory, where
+// the program meets its own failure. has_driver tells whether a directory holds vga.drv.
+Choice choose(const std::optional<std::filesystem::path>& given,
+              const std::filesystem::path& current, const std::filesystem::path& installed,
+              const std::function<bool(const std::filesystem::path&)>& has_driver);
+
+// The line for standard error when vga.drv was not found, naming every place looked in.
+std::string not_found_message(const Choice& choice);
+
+// Makes the choice for this run (installed: the directory compiled in), says so on standard
+// error when vga.drv is nowhere, and moves into the directory. A --data directory that cannot
+// be entered is a bad command line: the message, and false.
+bool enter(const std::optional<std::filesystem::path>& given, std::string& error);
+
+// The current directory when the run started: where files the person asked for belong.
+const std::filesystem::path& start_directory();
+
+// A path the person gave, made absolute against the directory the run started in.
+std::string from_start(const std::string& path);
+
+} // namespace data_dir
