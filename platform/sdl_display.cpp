@@ -2,6 +2,7 @@
 // own framebuffer at 4:3, the window's keys into the keyboard buffer, and the one wait.
 #include "keyboard.h"
 #include "render.h"
+#include "screenshot_dir.h"
 #include "sdl_keys.h"
 #include "terminal.h"
 #include "machine.h"
@@ -327,15 +328,15 @@ class WindowDisplay final : public Display {
         full_ = true;
     }
 
-    // The emulated screen as shown, at its own size, into the first free npp-mnemo-N.png.
+    // The emulated screen as shown, at its own size, into the first free npp-mnemo-N.png of
+    // the directory the run started in, or of the first fallback that takes a file.
     void save_screen() const {
-        namespace fs = std::filesystem;
-        std::error_code ec;
-        fs::path path;
-        for (int n = 1;; ++n) {
-            path = fs::current_path(ec) / ("npp-mnemo-" + std::to_string(n) + ".png");
-            if (!fs::exists(path, ec)) break;
+        const screenshot_dir::Choice place = screenshot_dir::choose_here();
+        if (!place.dir) {
+            std::fprintf(stderr, "%s\n", screenshot_dir::nowhere_message(place).c_str());
+            return;
         }
+        const std::filesystem::path path = screenshot_dir::free_name(*place.dir);
         std::string error;
         if (render::write_png(path.string(), render::frame(pc::machine.video, blink_on_, cursor_on_),
                               error))

@@ -343,6 +343,58 @@ TEST_F(WindowTest, SavesTheScreenOnF12) {
     }
 }
 
+// Started where no file can be made (/proc takes none, whoever asks), F12 saves into the
+// pictures directory, else the home directory; with neither taking a file one line says so and
+// the run goes on.
+struct Fallback {
+    const char* name;
+    std::vector<const char*> make; // directories made under the test's own directory
+    const char* home;              // $HOME, under it; nullptr: /proc
+    const char* saved;             // where npp-mnemo-1.png lands, under it; nullptr: nowhere
+    friend void PrintTo(const Fallback& c, std::ostream* os) { *os << c.name; }
+};
+
+class ScreenshotFallbackTest : public WindowTest, public ::testing::WithParamInterface<Fallback> {};
+
+TEST_P(ScreenshotFallbackTest, SavesWhereAFileCanBeMade) {
+    const Fallback& c = GetParam();
+    headless("enter shot:" + (dir / "menu.png").string() + " esc");
+    for (const char* d : c.make) std::filesystem::create_directories(dir / d);
+    const std::string home = c.home ? (dir / c.home).string() : "/proc";
+    const unsigned long window = start(
+        {"-c", "export HOME=\"$1\"; unset XDG_CONFIG_HOME; cd /proc && shift && exec \"$0\" \"$@\"",
+         NPP_BINARY, home, "--data", dir.path().string(), "--scale", "2"},
+        "/bin/sh");
+    ASSERT_NE(window, 0u) << "no window named npp-mnemo: " << program->err();
+    x->type(window, {"Return"});
+    ASSERT_EQ(shows(window, read_shot(dir / "menu.png")), "");
+    x->type(window, {"F12"});
+    const std::string expected_line =
+        c.saved ? "screen saved to " + (dir / c.saved / "npp-mnemo-1.png").string()
+                : "npp-mnemo: cannot save the screen: no directory takes a new file (tried "
+                  "/proc, /proc/Pictures)";
+    const auto end = std::chrono::steady_clock::now() + patience;
+    while (program->err().find(expected_line) == std::string::npos &&
+           std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(milliseconds(20));
+    EXPECT_NE(program->err().find(expected_line), std::string::npos) << program->err();
+    if (c.saved) {
+        Picture got;
+        ASSERT_TRUE(read_png((dir / c.saved / "npp-mnemo-1.png").string(), got));
+        EXPECT_TRUE(got.rgb == read_shot(dir / "menu.png").rgb);
+    }
+    // The run goes on: the menu still takes its keys.
+    x->type(window, {"Escape"});
+    EXPECT_EQ(program->wait(patience), 0) << program->err();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, ScreenshotFallbackTest,
+    ::testing::Values(Fallback{"Pictures", {"home/Pictures"}, "home", "home/Pictures"},
+                      Fallback{"HomeWithoutPictures", {"home"}, "home", "home"},
+                      Fallback{"Nowhere", {}, nullptr, nullptr}),
+    [](const auto& info) { return info.param.name; });
+
 struct Moment {
     const char* name;
     std::vector<std::string> keys; // typed to get there

@@ -1,0 +1,47 @@
+// Where the window's screenshots go: the directory the run started in when it can take a file,
+// else the person's pictures directory, else the home directory.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace screenshot_dir {
+
+// What the choice depends on, given by the caller so that the choice itself is plain.
+struct Host {
+    std::filesystem::path start;       // where the run started
+    std::optional<std::string> home;   // $HOME
+    std::optional<std::string> config; // $XDG_CONFIG_HOME
+    // The text of a file, or nothing when it can't be read.
+    std::function<std::optional<std::string>(const std::filesystem::path&)> read_text;
+    // Whether a new file can be made in the directory.
+    std::function<bool(const std::filesystem::path&)> writable;
+};
+
+struct Choice {
+    std::optional<std::filesystem::path> dir; // nothing when no place takes a file
+    std::vector<std::filesystem::path> tried; // in order, for the message when none did
+};
+
+// XDG_PICTURES_DIR of a user-dirs.dirs file, "$HOME/..." expanded; nothing when the file does
+// not set it to an absolute path.
+std::optional<std::filesystem::path> pictures_dir(const std::string& user_dirs,
+                                                  const std::optional<std::string>& home);
+
+// The start directory; else XDG_PICTURES_DIR from ${XDG_CONFIG_HOME:-~/.config}/user-dirs.dirs;
+// else ~/Pictures; else ~: the first of them that is writable.
+Choice choose(const Host& host);
+
+// The choice for this process: its start directory, environment and file system.
+Choice choose_here();
+
+// The line for standard error when no directory took the screenshot, naming those tried.
+std::string nowhere_message(const Choice& choice);
+
+// The first npp-mnemo-N.png, N from 1, that is not in dir.
+std::filesystem::path free_name(const std::filesystem::path& dir);
+
+} // namespace screenshot_dir
