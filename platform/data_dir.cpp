@@ -10,8 +10,8 @@
 #include <cstring>
 #include <system_error>
 
-#ifndef NPP_DATA_DIR
-#error "NPP_DATA_DIR: the installed data directory, set by the build"
+#if !defined(NPP_DATA_DIR) || !defined(NPP_DATA_DIR_FROM_BINARY)
+#error "NPP_DATA_DIR and NPP_DATA_DIR_FROM_BINARY: the installed data directory, set by the build"
 #endif
 
 namespace data_dir {
@@ -30,23 +30,37 @@ bool same_place(const std::filesystem::path& a, const std::filesystem::path& b) 
     return plain(a) == plain(b);
 }
 
+// The installed data directory: where the build put it, and where it is from the executable,
+// so that a program installed under another prefix, or unpacked from its package anywhere,
+// still finds its files.
+std::vector<std::filesystem::path> installed_places() {
+    std::vector<std::filesystem::path> places{NPP_DATA_DIR};
+    std::error_code ec;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) places.push_back((self.parent_path() / NPP_DATA_DIR_FROM_BINARY).lexically_normal());
+    return places;
+}
+
 } // namespace
 
 Choice choose(const std::optional<std::filesystem::path>& given,
-              const std::filesystem::path& current, const std::filesystem::path& installed,
+              const std::filesystem::path& current,
+              const std::vector<std::filesystem::path>& installed,
               const std::function<bool(const std::filesystem::path&)>& has_driver) {
     if (given) return {*given, has_driver(*given), {*given}};
-    Choice c{current, false, {current}};
-    if (has_driver(current)) {
-        c.found = true;
-        return c;
-    }
-    if (same_place(installed, current)) return c;
-    c.looked.push_back(installed);
-    if (has_driver(installed)) {
-        c.dir = installed;
-        c.found = true;
-    }
+    Choice c{current, false, {}};
+    for (const auto& dir : {std::vector{current}, installed})
+        for (const auto& d : dir) {
+            bool seen = false;
+            for (const auto& l : c.looked) seen = seen || same_place(l, d);
+            if (seen) continue;
+            c.looked.push_back(d);
+            if (has_driver(d)) {
+                c.dir = d;
+                c.found = true;
+                return c;
+            }
+        }
     return c;
 }
 
@@ -70,7 +84,7 @@ bool enter(const std::optional<std::filesystem::path>& given, std::string& error
                 (ec ? ec.message() : std::string("not a directory"));
         return false;
     }
-    const Choice c = choose(given, started_in.empty() ? "." : started_in, NPP_DATA_DIR,
+    const Choice c = choose(given, started_in.empty() ? "." : started_in, installed_places(),
                             [](const std::filesystem::path& dir) {
                                 std::error_code e;
                                 return std::filesystem::is_regular_file(dir / "vga.drv", e);

@@ -15,7 +15,8 @@ using Path = std::filesystem::path;
 struct LookupCase {
     const char* name;
     std::optional<Path> given;
-    Path current, installed;
+    Path current;
+    std::vector<Path> installed;
     std::set<Path> with_driver; // the directories that hold vga.drv
     Path dir;
     bool found;
@@ -39,24 +40,39 @@ TEST_P(Lookup, ChoosesTheDirectoryAndNamesThePlacesLookedIn) {
     EXPECT_EQ(asked, c.looked) << "looked in a place it does not name, or named one unseen";
 }
 
-const Path home = "/home/u/work", share = "/usr/share/npp-mnemo", mine = "/srv/mine";
+const Path home = "/home/u/work", local = "/usr/local/share/npp-mnemo",
+           share = "/usr/share/npp-mnemo", mine = "/srv/mine";
+const std::vector<Path> installed = {local, share};
 
 INSTANTIATE_TEST_SUITE_P(
     Places, Lookup,
     ::testing::Values(
-        LookupCase{"GivenWithTheFiles", mine, home, share, {mine, home, share}, mine, true, {mine}},
+        LookupCase{
+            "GivenWithTheFiles", mine, home, installed, {mine, home, share}, mine, true, {mine}},
         // Exactly the directory given: the others are not looked at, even when they would do.
-        LookupCase{"GivenWithout", mine, home, share, {home, share}, mine, false, {mine}},
-        LookupCase{"GivenRelative", Path("data"), home, share, {}, "data", false, {"data"}},
-        LookupCase{"CurrentFirst", {}, home, share, {home, share}, home, true, {home}},
-        LookupCase{"InstalledNext", {}, home, share, {share}, share, true, {home, share}},
-        LookupCase{"Neither", {}, home, share, {}, home, false, {home, share}},
+        LookupCase{"GivenWithout", mine, home, installed, {home, share}, mine, false, {mine}},
+        LookupCase{"GivenRelative", Path("data"), home, installed, {}, "data", false, {"data"}},
+        LookupCase{"CurrentFirst", {}, home, installed, {home, local, share}, home, true, {home}},
+        LookupCase{
+            "InstalledNext", {}, home, installed, {local, share}, local, true, {home, local}},
+        LookupCase{"BesideTheExecutableLast",
+                   {},
+                   home,
+                   installed,
+                   {share},
+                   share,
+                   true,
+                   {home, local, share}},
+        LookupCase{"Neither", {}, home, installed, {}, home, false, {home, local, share}},
+        // The executable in the prefix the build named: one installed place, named once.
+        LookupCase{
+            "InstalledPlacesTheSame", {}, home, {share, share}, {}, home, false, {home, share}},
         // Run from the installed directory itself: one place, named once.
-        LookupCase{"CurrentIsInstalled", {}, share, share, {}, share, false, {share}},
+        LookupCase{"CurrentIsInstalled", {}, share, {share}, {}, share, false, {share}},
         LookupCase{"CurrentIsInstalledSpeltOtherwise",
                    {},
                    "/usr/share/./npp-mnemo/",
-                   share,
+                   {share},
                    {},
                    "/usr/share/./npp-mnemo/",
                    false,

@@ -38,6 +38,7 @@ const std::string& menu_shot() {
     return shot;
 }
 
+// Where a person has installed the program, the run finds its files there.
 bool installed_data_present() {
     return fs::exists(fs::path(NPP_INSTALLED_DATA_DIR) / "vga.drv");
 }
@@ -49,7 +50,8 @@ struct LookupRun {
     bool files_in_other;           // the three files in other/, beside it
     bool damaged_driver_in_start;  // a vga.drv in the start directory that is not a driver
     std::string out;               // standard output; empty: the menu was reached
-    std::string err;               // standard error, "START" for the start directory
+    std::string err; // standard error, START and BESIDE for the start directory and the data
+                     // directory beside the executable
     friend void PrintTo(const LookupRun& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -71,7 +73,11 @@ TEST_P(LookupRunTest, ReadsTheFilesFromTheChosenDirectory) {
 
     std::string err = c.err;
     const std::string start = fs::canonical(dir / "start").string();
-    for (std::size_t at; (at = err.find("START")) != std::string::npos;) err.replace(at, 5, start);
+    const std::string beside =
+        (fs::path(NPP_BINARY).parent_path() / ".." / "share" / "npp-mnemo").lexically_normal();
+    for (const auto& [word, place] : {std::pair{"START", start}, std::pair{"BESIDE", beside}})
+        for (std::size_t at; (at = err.find(word)) != std::string::npos;)
+            err.replace(at, std::string(word).size(), place);
     EXPECT_EQ(r.err, err);
     EXPECT_EQ(r.out, c.out);
     if (c.out.empty()) {
@@ -103,7 +109,8 @@ INSTANTIATE_TEST_SUITE_P(
                   true,
                   false,
                   not_found,
-                  "npp-mnemo: vga.drv is not in START or " NPP_INSTALLED_DATA_DIR + hint}),
+                  "npp-mnemo: vga.drv is not in START or " NPP_INSTALLED_DATA_DIR " or BESIDE" +
+                      hint}),
     [](const auto& info) { return info.param.name; });
 
 TEST(DataOption, ADirectoryThatIsNotThereIsABadCommandLine) {
