@@ -1,0 +1,146 @@
+// The desktop icons against the emblem as the menu shows it: 58.bmp drawn by the program's own
+// picture reader, as the menu draws it, and the square (140, 100) to (200, 160) read back. At 128
+// and 256 each emblem pixel is a square of its colour; black is transparent away from the
+// drawing; at 48 the emblem is averaged down, its area kept.
+#include "support/test_display.h"
+
+#include "picture.h"
+#include "platform.h"
+#include "vga.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+using namespace testing_support;
+
+namespace {
+
+constexpr int emblem = 61;
+
+struct Rgba {
+    int size = 0;
+    std::vector<std::uint8_t> bytes;
+    const std::uint8_t* at(int x, int y) const {
+        return &bytes[static_cast<std::size_t>(y * size + x) * 4];
+    }
+};
+
+// A square RGBA PNG read back with libpng; empty when it is not one.
+Rgba read_icon(int size) {
+    const std::string path = std::string(NPP_ICON_DIR) + "/" + std::to_string(size) + "x" +
+                             std::to_string(size) + "/apps/npp-mnemo.png";
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    Rgba icon;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) {
+        ADD_FAILURE() << path << ": " << image.message;
+        return icon;
+    }
+    EXPECT_TRUE(image.format & PNG_FORMAT_FLAG_ALPHA) << path << " has no alpha channel";
+    image.format = PNG_FORMAT_RGBA;
+    icon.bytes.resize(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, icon.bytes.data(), 0, nullptr)) {
+        ADD_FAILURE() << path << ": " << image.message;
+        return {};
+    }
+    EXPECT_EQ(image.width, static_cast<png_uint_32>(size)) << path;
+    EXPECT_EQ(image.height, static_cast<png_uint_32>(size)) << path;
+    icon.size = static_cast<int>(image.width);
+    return icon;
+}
+
+// What each pixel of the emblem must be in the icon: 0xAARRGGBB.
+using Emblem = std::array<std::array<std::uint32_t, emblem>, emblem>;
+
+class Icons : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(fresh_graphics_machine());
+        const auto before = std::filesystem::current_path();
+        std::filesystem::current_path(NPP_RUN_DIR);
+        draw(0, -2); // where the menu draws it
+        std::filesystem::current_path(before);
+        const vga::Adapter& a = vga::adapter();
+        const auto colour = [&](int x, int y) {
+            return x < 0 || y < 0 || x >= emblem || y >= emblem
+                       ? 0
+                       : a.pixels[static_cast<std::size_t>((100 + y) * vga::width + 140 + x)];
+        };
+        for (int y = 0; y < emblem; ++y)
+            for (int x = 0; x < emblem; ++x) {
+                bool by_drawing = false;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx)
+                        by_drawing = by_drawing || colour(x + dx, y + dy) != 0;
+                want[y][x] = by_drawing ? 0xFF000000u | a.palette[colour(x, y)] : 0;
+                if (colour(x, y) != 0) ++drawn;
+            }
+    }
+
+    static std::uint32_t argb(const std::uint8_t* p) {
+        return std::uint32_t{p[3]} << 24 | std::uint32_t{p[0]} << 16 | std::uint32_t{p[1]} << 8 |
+               p[2];
+    }
+
+    Emblem want{};
+    int drawn = 0;
+};
+
+TEST_F(Icons, TheEmblemIsThereToMakeThemFrom) {
+    EXPECT_GT(drawn, 300) << "the menu picture shows no emblem at (140, 100)";
+    EXPECT_EQ(want[30][30], 0xFFFF5555u) << "the nucleus is not light red";
+    EXPECT_EQ(want[0][0], 0u);
+}
+
+struct Whole {
+    int size, scale, margin;
+    friend void PrintTo(const Whole& c, std::ostream* os) { *os << c.size; }
+};
+
+class WholeScale : public Icons, public ::testing::WithParamInterface<Whole> {};
+
+TEST_P(WholeScale, EachEmblemPixelIsASquareOfItsColour) {
+    const Whole c = GetParam();
+    const Rgba icon = read_icon(c.size);
+    ASSERT_EQ(icon.size, c.size);
+    int wrong = 0;
+    for (int y = 0; y < c.size; ++y)
+        for (int x = 0; x < c.size; ++x) {
+            const int ex = (x - c.margin) / c.scale, ey = (y - c.margin) / c.scale;
+            const bool inside = x >= c.margin && y >= c.margin && ex < emblem && ey < emblem;
+            const std::uint32_t expected = inside ? want[ey][ex] : 0;
+            std::uint32_t got = argb(icon.at(x, y));
+            if ((got >> 24) == 0) got = 0; // a transparent pixel's colour does not show
+            if (got != expected && wrong++ < 5)
+                ADD_FAILURE() << "icon pixel (" << x << ", " << y << ") is " << std::hex << got
+                              << ", not " << expected;
+        }
+    EXPECT_EQ(wrong, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, WholeScale, ::testing::Values(Whole{128, 2, 3}, Whole{256, 4, 6}),
+                         [](const auto& info) { return std::to_string(info.param.size); });
+
+TEST_F(Icons, TheSmallIconKeepsTheEmblemsAreaAndColours) {
+    const Rgba icon = read_icon(48);
+    ASSERT_EQ(icon.size, 48);
+    double opaque = 0, expected = 0;
+    for (const auto& row : want)
+        for (const std::uint32_t p : row) expected += (p >> 24) / 255.0;
+    expected *= (48.0 * 48.0) / (emblem * emblem);
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 48; ++x) opaque += icon.at(x, y)[3] / 255.0;
+    EXPECT_NEAR(opaque, expected, expected * 0.01);
+    for (const auto& [x, y] : {std::pair{0, 0}, {47, 0}, {0, 47}, {47, 47}})
+        EXPECT_EQ(icon.at(x, y)[3], 0) << "corner (" << x << ", " << y << ")";
+    // Icon pixel 24 covers emblem pixels 30 and 31 each way: the nucleus alone.
+    EXPECT_EQ(argb(icon.at(24, 24)), 0xFFFF5555u);
+}
+
+} // namespace
