@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -112,7 +113,7 @@ Rgba emblem(const Bmp& bmp) {
     if (bmp.width < emblem_left + emblem_size ||
         bmp.height < emblem_top + picture_row_of_screen_row + emblem_size)
         fail("the picture is too small to hold the emblem");
-    Rgba e{emblem_size, std::vector<unsigned char>(emblem_size * emblem_size * 4, 0)};
+    Rgba e{emblem_size, std::vector<unsigned char>(std::size_t{emblem_size} * emblem_size * 4, 0)};
     for (int y = 0; y < emblem_size; ++y)
         for (int x = 0; x < emblem_size; ++x) {
             bool edge = false;
@@ -133,7 +134,8 @@ Rgba emblem(const Bmp& bmp) {
 
 // Each emblem pixel as a k x k square, the whole centred.
 Rgba blown_up(Rgba& e, int size) {
-    const int k = size / e.size, margin = (size - k * e.size) / 2;
+    const int k = size / e.size;
+    const int margin = (size - k * e.size) / 2;
     Rgba out{size, std::vector<unsigned char>(static_cast<std::size_t>(size) * size * 4, 0)};
     for (int y = 0; y < k * e.size; ++y)
         for (int x = 0; x < k * e.size; ++x)
@@ -149,8 +151,12 @@ Rgba shrunk(Rgba& e, int size) {
     const double step = static_cast<double>(e.size) / size;
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
-            double sum[4] = {0, 0, 0, 0}, area = 0;
-            const double y0 = y * step, y1 = y0 + step, x0 = x * step, x1 = x0 + step;
+            double sum[4] = {0, 0, 0, 0};
+            double area = 0;
+            const double y0 = y * step;
+            const double y1 = y0 + step;
+            const double x0 = x * step;
+            const double x1 = x0 + step;
             for (int sy = static_cast<int>(y0); sy < e.size && sy < y1; ++sy)
                 for (int sx = static_cast<int>(x0); sx < e.size && sx < x1; ++sx) {
                     const double w = (std::min<double>(sy + 1, y1) - std::max<double>(sy, y0)) *
@@ -166,8 +172,8 @@ Rgba shrunk(Rgba& e, int size) {
             if (alpha <= 0) continue;
             for (int c = 0; c < 3; ++c)
                 q[c] = static_cast<unsigned char>(
-                    std::min(255.0, sum[c] / area / (alpha / 255) + 0.5));
-            q[3] = static_cast<unsigned char>(alpha + 0.5);
+                    std::min(255L, std::lround(sum[c] / area / (alpha / 255))));
+            q[3] = static_cast<unsigned char>(std::lround(alpha));
         }
     return out;
 }

@@ -70,7 +70,8 @@ class Icons : public ::testing::Test {
         const auto colour = [&](int x, int y) {
             return x < 0 || y < 0 || x >= emblem || y >= emblem
                        ? 0
-                       : a.pixels[static_cast<std::size_t>((100 + y) * vga::width + 140 + x)];
+                       : a.pixels[static_cast<std::size_t>(100 + y) * vga::width +
+                                  static_cast<std::size_t>(140 + x)];
         };
         for (int y = 0; y < emblem; ++y)
             for (int x = 0; x < emblem; ++x) {

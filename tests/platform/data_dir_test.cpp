@@ -32,7 +32,7 @@ TEST_P(Lookup, ChoosesTheDirectoryAndNamesThePlacesLookedIn) {
     const data_dir::Choice got =
         data_dir::choose(c.given, c.current, c.installed, [&](const Path& dir) {
             asked.push_back(dir);
-            return c.with_driver.count(dir) > 0;
+            return c.with_driver.contains(dir);
         });
     EXPECT_EQ(got.dir, c.dir);
     EXPECT_EQ(got.found, c.found);

@@ -86,7 +86,7 @@ TEST_P(Place, IsTheFirstThatTakesAFile) {
                                     },
                                     [&](const Path& p) {
                                         probed.push_back(p);
-                                        return c.writable.count(p) > 0;
+                                        return c.writable.contains(p);
                                     }};
     const screenshot_dir::Choice got = screenshot_dir::choose(host);
     EXPECT_EQ(got.dir, c.dir);

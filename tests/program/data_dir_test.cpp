@@ -76,7 +76,7 @@ TEST_P(LookupRunTest, ReadsTheFilesFromTheChosenDirectory) {
     const std::string beside =
         (fs::path(NPP_BINARY).parent_path() / ".." / "share" / "npp-mnemo").lexically_normal();
     for (const auto& [word, place] : {std::pair{"START", start}, std::pair{"BESIDE", beside}})
-        for (std::size_t at; (at = err.find(word)) != std::string::npos;)
+        for (std::size_t at = 0; (at = err.find(word)) != std::string::npos;)
             err.replace(at, std::string(word).size(), place);
     EXPECT_EQ(r.err, err);
     EXPECT_EQ(r.out, c.out);
