@@ -338,8 +338,8 @@ class WindowDisplay final : public Display {
         }
         const std::filesystem::path path = screenshot_dir::free_name(*place.dir);
         std::string error;
-        if (render::write_png(path.string(), render::frame(pc::machine.video, blink_on_, cursor_on_),
-                              error))
+        if (render::write_png(path.string(),
+                              render::frame(pc::machine.video, blink_on_, cursor_on_), error))
             std::fprintf(stderr, "%s: screen saved to %s\n", program_name, path.c_str());
         else
             std::fprintf(stderr, "%s: %s: %s\n", program_name, path.c_str(), error.c_str());

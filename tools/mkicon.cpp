@@ -5,6 +5,7 @@
 // take each emblem pixel as a whole square of pixels (2 x 2 at 128, 4 x 4 at 256), centred with a
 // transparent margin; smaller sizes average the emblem pixels each icon pixel covers, since
 // dropping whole rows would break the one-pixel orbits.
+#include "picture/bmp_colors.h"
 #include "platform/driver_format.h"
 
 #include <png.h>
@@ -27,11 +28,6 @@ namespace {
 // up (picture row r on screen row r - 1), so the emblem's top row is row 101 of the picture.
 constexpr int emblem_left = 140, emblem_top = 100, emblem_size = 61;
 constexpr int picture_row_of_screen_row = 1;
-
-// The screen colour the program draws a pixel value of a picture in: BMP files keep red in
-// bit 0 of the value, the screen in bit 2.
-constexpr unsigned char screen_colour_of[16] = {0, 4,  2,  6,  1, 5,  3,  7,
-                                                8, 12, 10, 14, 9, 13, 11, 15};
 
 [[noreturn]] void fail(const std::string& what) {
     std::fprintf(stderr, "mkicon: %s\n", what.c_str());
@@ -120,8 +116,8 @@ Rgba emblem(const Bmp& bmp) {
             for (int dy = -1; dy <= 1; ++dy)
                 for (int dx = -1; dx <= 1; ++dx) edge = edge || drawn(bmp, x + dx, y + dy);
             if (!edge) continue;
-            const int colour = screen_colour_of[bmp.at(emblem_left + x,
-                                                       emblem_top + picture_row_of_screen_row + y)];
+            const int colour =
+                color[bmp.at(emblem_left + x, emblem_top + picture_row_of_screen_row + y)];
             const std::uint32_t rgb = driver_format::vga_palette[static_cast<std::size_t>(colour)];
             unsigned char* p = e.at(x, y);
             p[0] = static_cast<unsigned char>(rgb >> 16);

@@ -4,9 +4,9 @@
 // drawing; at 48 the emblem is averaged down, its area kept.
 #include "support/test_display.h"
 
+#include "machine.h"
 #include "picture.h"
 #include "platform.h"
-#include "vga.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -66,7 +66,7 @@ class Icons : public ::testing::Test {
         std::filesystem::current_path(NPP_RUN_DIR);
         draw(0, -2); // where the menu draws it
         std::filesystem::current_path(before);
-        const vga::Adapter& a = vga::adapter();
+        const vga::Adapter& a = pc::machine.video;
         const auto colour = [&](int x, int y) {
             return x < 0 || y < 0 || x >= emblem || y >= emblem
                        ? 0

@@ -93,6 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
     Places, LookupRunTest,
     ::testing::Values(
         LookupRun{"DataWithTheFiles", {"--data", "../other"}, false, true, true, "", ""},
+        LookupRun{"DataAfterAnEqualsSign", {"--data=../other"}, false, true, true, "", ""},
         LookupRun{"DataWithoutTheFiles",
                   {"--data", "../empty"},
                   true,

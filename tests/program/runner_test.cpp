@@ -106,7 +106,9 @@ TEST(Runner, AnOptionTakesItsValueAfterAnEqualsSign) {
     TempDir dir;
     const RunResult r = run_program(dir.path(), {"--headless", "--keys=dump:screen.txt,x"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "");
+    // The one line of a directory without vga.drv, and no complaint about the option.
+    EXPECT_EQ(r.err.rfind("npp-mnemo: vga.drv is not in ", 0), 0u) << r.err;
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
     EXPECT_TRUE(std::filesystem::exists(dir / "screen.txt"));
 }
 
