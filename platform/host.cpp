@@ -6,7 +6,7 @@
 #include "headless_display.h"
 #include "platform.h"
 #include "script.h"
-#include "window_display.h"
+#include "sdl_display.h"
 
 #include <algorithm>
 #include <charconv>

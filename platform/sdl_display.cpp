@@ -1,12 +1,12 @@
 // The display in a desktop window, through SDL2: the emulated screen scaled into the window's
 // own framebuffer at 4:3, the window's keys into the keyboard buffer, and the one wait.
+#include "sdl_display.h"
 #include "keyboard.h"
 #include "render.h"
 #include "screenshot_dir.h"
 #include "sdl_keys.h"
 #include "terminal.h"
 #include "machine.h"
-#include "window_display.h"
 
 #include <SDL.h>
 

@@ -1,4 +1,4 @@
-// The display in a desktop window.
+// The display in a desktop window, through SDL2.
 #pragma once
 
 #include "display.h"
