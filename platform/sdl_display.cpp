@@ -11,15 +11,12 @@
 #include <SDL.h>
 
 #include <sys/prctl.h>
-#include <termios.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <climits>
 #include <cmath>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -49,32 +46,6 @@ void sleep_until_monotonic(std::int64_t until_us) {
     ts.tv_nsec = static_cast<long>(until_us % 1'000'000) * 1000;
     while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
     }
-}
-
-// Ctrl+C in the terminal and SIGTERM end the run at once, with the status of the signal. The
-// terminal may be in raw mode just then (the prompt of a failed start-up): put it back first.
-termios terminal_as_found{};
-bool terminal_saved = false;
-
-void end_on_signal(int sig) {
-    // Only when changed: from the background, setting the terminal would stop the process.
-    termios now{};
-    if (terminal_saved && tcgetattr(STDIN_FILENO, &now) == 0 &&
-        (now.c_lflag != terminal_as_found.c_lflag || now.c_iflag != terminal_as_found.c_iflag ||
-         now.c_cc[VMIN] != terminal_as_found.c_cc[VMIN] ||
-         now.c_cc[VTIME] != terminal_as_found.c_cc[VTIME]))
-        tcsetattr(STDIN_FILENO, TCSANOW, &terminal_as_found);
-    raise(sig); // the handler was reset: this time the signal ends the process
-}
-
-void catch_end_signals() {
-    terminal_saved = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &terminal_as_found) == 0;
-    struct sigaction action {};
-    action.sa_handler = end_on_signal;
-    action.sa_flags = SA_RESETHAND | SA_NODEFER;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
 }
 
 [[noreturn]] void fail(const std::string& what) {
@@ -148,7 +119,7 @@ std::uint32_t mix(std::uint32_t a, std::uint32_t b, std::uint32_t w) {
 class WindowDisplay final : public Display {
   public:
     explicit WindowDisplay(const WindowOptions& options) : options_(options) {
-        catch_end_signals();
+        terminal::restore_on_signals();
         // The kernel lets a sleep end up to 50 us late by default, to gather wake-ups; over
         // the 404 delays of an animation pass that alone would add 20 ms.
         prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);

@@ -1,12 +1,32 @@
-// One key from the host terminal, for the prompt of a failed start-up.
+// One key from the host terminal, for the prompt of a failed start-up, and the terminal put
+// back when a signal ends the run.
 #include "terminal.h"
 
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 
 namespace terminal {
+namespace {
+
+// The terminal as restore_on_signals found it, when standard input is one.
+termios terminal_as_found{};
+bool terminal_saved = false;
+
+void end_on_signal(int sig) {
+    // Only when changed: from the background, setting the terminal would stop the process.
+    termios now{};
+    if (terminal_saved && tcgetattr(STDIN_FILENO, &now) == 0 &&
+        (now.c_lflag != terminal_as_found.c_lflag || now.c_iflag != terminal_as_found.c_iflag ||
+         now.c_cc[VMIN] != terminal_as_found.c_cc[VMIN] ||
+         now.c_cc[VTIME] != terminal_as_found.c_cc[VTIME]))
+        tcsetattr(STDIN_FILENO, TCSANOW, &terminal_as_found);
+    raise(sig); // the handler was reset: this time the signal ends the process
+}
+
+} // namespace
 
 int read_key() {
     unsigned char byte = 0;
@@ -31,6 +51,16 @@ int read_key() {
     ::tcflush(STDIN_FILENO, TCIFLUSH);
     ::tcsetattr(STDIN_FILENO, TCSANOW, &saved);
     return n == 1 ? byte : -1;
+}
+
+void restore_on_signals() {
+    terminal_saved = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &terminal_as_found) == 0;
+    struct sigaction action {};
+    action.sa_handler = end_on_signal;
+    action.sa_flags = SA_RESETHAND | SA_NODEFER;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
 }
 
 } // namespace terminal

@@ -1,4 +1,5 @@
-// The host terminal, which is the program's keyboard until a display has opened.
+// The host terminal, which is the program's keyboard until a display has opened, and its
+// restore when a signal ends the run.
 #pragma once
 
 namespace terminal {
@@ -6,5 +7,10 @@ namespace terminal {
 // Reads one key: from the terminal in raw mode (restored afterwards, the rest of a multi-byte
 // key discarded), or one byte of standard input when that is not a terminal. -1 at end of input.
 int read_key();
+
+// From now on Ctrl+C in the terminal (SIGINT) and SIGTERM end the run at once, with the status
+// of the signal. The terminal may be in raw mode just then (read_key's prompt): if it has
+// changed since this call, it is put back as it was found first.
+void restore_on_signals();
 
 } // namespace terminal
