@@ -1,12 +1,14 @@
 // The display in a desktop window, through SDL2: the emulated screen scaled into the window's
 // own framebuffer at 4:3, the window's keys into the keyboard buffer, and the one wait.
 #include "sdl_display.h"
+
 #include "keyboard.h"
+#include "machine.h"
 #include "render.h"
+#include "scaler.h"
 #include "screenshot_dir.h"
 #include "sdl_keys.h"
 #include "terminal.h"
-#include "machine.h"
 
 #include <SDL.h>
 
@@ -16,7 +18,6 @@
 #include <array>
 #include <cerrno>
 #include <climits>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -51,69 +52,6 @@ void sleep_until_monotonic(std::int64_t until_us) {
 [[noreturn]] void fail(const std::string& what) {
     std::fprintf(stderr, "%s: %s: %s\n", program_name, what.c_str(), SDL_GetError());
     std::exit(1); // the display's finish, run at exit, closes the window
-}
-
-// One axis of the picture laid over the window: for each window pixel, the picture pixel it
-// shows and the weight (out of 256) of the next one mixed in. At a whole scale every weight is
-// 0. Otherwise it is sharp bilinear: a window pixel inside one picture pixel shows it alone,
-// only those that straddle two are mixed, so edges stay crisp without an uneven staircase.
-// Smaller than the picture (text at 640 wide) it drops columns evenly, which at 720 to 640 is
-// the 9th dot of each cell: the picture of VGA's own 8-dot text.
-struct Axis {
-    std::vector<int> first;            // picture pixel shown
-    std::vector<std::uint16_t> weight; // of first + 1
-    std::vector<int> last;             // the last picture pixel read: first, or first + 1
-
-    void build(int picture, int window) {
-        first.assign(static_cast<std::size_t>(window), 0);
-        weight.assign(static_cast<std::size_t>(window), 0);
-        const double k = static_cast<double>(window) / picture;
-        const double crisp = 0.5 - 0.5 / k; // half the part of a picture pixel shown unmixed
-        for (int o = 0; o < window; ++o) {
-            const auto i = static_cast<std::size_t>(o);
-            if (window % picture == 0) {
-                first[i] = o / (window / picture);
-            } else if (window < picture) {
-                first[i] = static_cast<int>(static_cast<std::int64_t>(o) * picture / window);
-            } else {
-                const double u = (o + 0.5) / k;
-                const double texel = std::floor(u);
-                const double off = u - texel - 0.5;
-                const double f = (off - std::clamp(off, -crisp, crisp)) * k;
-                const double p = texel + f; // where a bilinear tap reads, in pixel centres
-                int at = static_cast<int>(std::floor(p));
-                int w = static_cast<int>(std::lround((p - at) * 256));
-                if (w == 256) {
-                    ++at;
-                    w = 0;
-                }
-                if (at < 0 || at >= picture - 1) {
-                    at = std::clamp(at, 0, picture - 1);
-                    w = 0;
-                }
-                first[i] = at;
-                weight[i] = static_cast<std::uint16_t>(w);
-            }
-        }
-        last.resize(first.size());
-        for (std::size_t i = 0; i < first.size(); ++i) last[i] = first[i] + (weight[i] ? 1 : 0);
-    }
-
-    // The window pixels [begin, end) that read any of the picture pixels lo ... hi.
-    std::pair<int, int> span(int lo, int hi) const {
-        const auto begin = std::lower_bound(last.begin(), last.end(), lo) - last.begin();
-        const auto end = std::upper_bound(first.begin(), first.end(), hi) - first.begin();
-        return {static_cast<int>(begin), static_cast<int>(std::max(begin, end))};
-    }
-};
-
-// a and b mixed, w/256 of b.
-std::uint32_t mix(std::uint32_t a, std::uint32_t b, std::uint32_t w) {
-    if (w == 0) return a;
-    const std::uint32_t v = 256 - w;
-    const std::uint32_t rb = ((a & 0xFF00FF) * v + (b & 0xFF00FF) * w) >> 8;
-    const std::uint32_t g = ((a & 0x00FF00) * v + (b & 0x00FF00) * w) >> 8;
-    return (rb & 0xFF00FF) | (g & 0x00FF00);
 }
 
 class WindowDisplay final : public Display {
@@ -343,21 +281,24 @@ class WindowDisplay final : public Display {
         const bool full = full_ || a.dirty_mode || a.mode != shown_mode_;
         const render::Phases phases = render::phases_at(t);
         const bool cursor_on = phases.cursor_on, blink_on = phases.blink_on;
-        SDL_Surface* target = canvas_ ? canvas_ : surface_;
-        if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
-        if (full) SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
+        SDL_Surface* drawn = canvas_ ? canvas_ : surface_;
+        if (SDL_MUSTLOCK(drawn)) SDL_LockSurface(drawn);
+        const scaler::Target target{drawn->pixels, drawn->pitch, drawn->w, drawn->h,
+                                    drawn->format->Amask};
+        // Black around the view: a full present draws all of the view next.
+        if (full) scaler::draw_bars(target, view_);
         changed_.clear();
         if (a.mode == vga::Mode::graphics) {
             const vga::Rect r =
                 full ? vga::Rect{0, 0, vga::width - 1, vga::height - 1} : a.dirty_pixels;
             if (!r.empty()) {
                 render::graphics_rect(a, r, graphics_);
-                draw(graphics_, graphics_x_, graphics_y_, r, target);
+                draw(graphics_, graphics_fit_, r, target);
             }
         } else {
             draw_text_rows(full, cursor_on, blink_on, target);
         }
-        if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+        if (SDL_MUSTLOCK(drawn)) SDL_UnlockSurface(drawn);
         if (full || exposed_) changed_.assign(1, SDL_Rect{0, 0, window_w_, window_h_});
         if (canvas_)
             for (SDL_Rect r : changed_) SDL_BlitSurface(canvas_, &r, surface_, &r);
@@ -379,7 +320,7 @@ class WindowDisplay final : public Display {
 
     // Text rows are compared with what the window shows and drawn again where they differ,
     // where the cursor was or is, and where characters blink and the blink has turned.
-    void draw_text_rows(bool full, bool cursor_on, bool blink_on, SDL_Surface* target) {
+    void draw_text_rows(bool full, bool cursor_on, bool blink_on, const scaler::Target& target) {
         const vga::Adapter& a = pc::machine.video;
         const bool cursor_turned =
             cursor_on != cursor_on_ || a.row != shown_row_ || a.col != shown_col_;
@@ -404,48 +345,18 @@ class WindowDisplay final : public Display {
             if (redraw && run_start < 0) run_start = row;
             if (!redraw && run_start >= 0) {
                 const vga::Rect r{0, run_start * 16, render::text_width - 1, row * 16 - 1};
-                draw(text_, text_x_, text_y_, r, target);
+                draw(text_, text_fit_, r, target);
                 run_start = -1;
             }
         }
     }
 
     // Scales a rectangle of the picture into the window and notes the window area it took.
-    void draw(const render::Image& picture, const Axis& ax, const Axis& ay, const vga::Rect& r,
-              SDL_Surface* target) {
-        const auto [x0, x1] = ax.span(r.left, r.right);
-        const auto [y0, y1] = ay.span(r.top, r.bottom);
-        if (x0 >= x1 || y0 >= y1) return;
-        const std::uint32_t opaque = target->format->Amask;
-        const auto* src = picture.rgb.data();
-        auto* pixels = static_cast<std::uint8_t*>(target->pixels);
-        const auto row_of = [&](int y) {
-            return reinterpret_cast<std::uint32_t*>(
-                       pixels + static_cast<std::ptrdiff_t>(view_.y + y) * target->pitch) +
-                   view_.x;
-        };
-        for (int y = y0; y < y1; ++y) {
-            const auto yi = static_cast<std::size_t>(y);
-            std::uint32_t* out = row_of(y);
-            // A row that shows the same picture row as the one above is a copy of it.
-            if (y > y0 && ay.weight[yi] == 0 && ay.weight[yi - 1] == 0 &&
-                ay.first[yi] == ay.first[yi - 1]) {
-                std::copy(row_of(y - 1) + x0, row_of(y - 1) + x1, out + x0);
-                continue;
-            }
-            const std::uint32_t* top = &src[static_cast<std::size_t>(ay.first[yi] * picture.width)];
-            const std::uint32_t* bottom = ay.weight[yi] ? top + picture.width : top;
-            const std::uint32_t wy = ay.weight[yi];
-            for (int x = x0; x < x1; ++x) {
-                const auto xi = static_cast<std::size_t>(x);
-                const int i = ax.first[xi];
-                const std::uint32_t wx = ax.weight[xi];
-                const std::uint32_t upper = wx ? mix(top[i], top[i + 1], wx) : top[i];
-                const std::uint32_t lower = wx ? mix(bottom[i], bottom[i + 1], wx) : bottom[i];
-                out[x] = mix(upper, lower, wy) | opaque;
-            }
-        }
-        changed_.push_back(SDL_Rect{view_.x + x0, view_.y + y0, x1 - x0, y1 - y0});
+    void draw(const render::Image& picture, const scaler::Fit& fit, const vga::Rect& r,
+              const scaler::Target& target) {
+        const scaler::Box b = scaler::draw({picture.rgb.data(), picture.width, picture.height}, fit,
+                                           {r.left, r.top, r.right, r.bottom}, target);
+        if (!b.empty()) changed_.push_back(SDL_Rect{b.x, b.y, b.w, b.h});
     }
 
     // A new window size: the largest 4:3 area centred in it, black bars around.
@@ -453,13 +364,9 @@ class WindowDisplay final : public Display {
         surface_ = surface;
         window_w_ = surface->w;
         window_h_ = surface->h;
-        const int unit = std::min(window_w_ / 4, window_h_ / 3);
-        view_ =
-            SDL_Rect{(window_w_ - 4 * unit) / 2, (window_h_ - 3 * unit) / 2, 4 * unit, 3 * unit};
-        graphics_x_.build(vga::width, view_.w);
-        graphics_y_.build(vga::height, view_.h);
-        text_x_.build(render::text_width, view_.w);
-        text_y_.build(render::text_height, view_.h);
+        view_ = scaler::letterbox(window_w_, window_h_);
+        graphics_fit_ = scaler::fit(vga::width, vga::height, view_);
+        text_fit_ = scaler::fit(render::text_width, render::text_height, view_);
         if (canvas_) SDL_FreeSurface(canvas_);
         canvas_ = nullptr;
         // Drawn straight into the window when it holds 0xRRGGBB words; else into a canvas
@@ -481,8 +388,8 @@ class WindowDisplay final : public Display {
     SDL_Surface* surface_ = nullptr; // the window's framebuffer
     SDL_Surface* canvas_ = nullptr;  // where to draw when the framebuffer's format differs
     int window_w_ = 0, window_h_ = 0;
-    SDL_Rect view_{};
-    Axis graphics_x_, graphics_y_, text_x_, text_y_;
+    scaler::Box view_;
+    scaler::Fit graphics_fit_, text_fit_;
     render::Image graphics_, text_; // the screen in RGB, as the window was last drawn from
     std::vector<SDL_Rect> changed_;
 
