@@ -5,6 +5,7 @@
 // Keys due during a delay go into the keyboard buffer at their time, as a typist's would.
 #include "headless_display.h"
 
+#include "exit_status.h"
 #include "keyboard.h"
 #include "render.h"
 #include "machine.h"
@@ -79,19 +80,26 @@ class HeadlessDisplay final : public Display {
     static void save_shot(const std::string& path) {
         std::string error;
         if (!render::write_png(path, render::frame(pc::machine.video), error))
-            std::fprintf(stderr, "%s: %s: %s\n", program_name, path.c_str(), error.c_str());
+            not_written(path, error);
     }
 
     static void save_dump(const std::string& path) {
         std::ofstream out(path, std::ios::binary);
         out << render::dump(pc::machine.video);
-        if (!out.flush())
-            std::fprintf(stderr, "%s: %s: cannot write the dump\n", program_name, path.c_str());
+        if (!out.flush()) not_written(path, "cannot write the dump");
     }
 
-    [[noreturn]] static void end_run() {
+    // The run goes on; its status tells that something asked for is missing.
+    static void not_written(const std::string& path, const std::string& error) {
+        std::fprintf(stderr, "%s: %s: %s\n", program_name, path.c_str(), error.c_str());
+        exit_status::output_failed();
+    }
+
+    // The program waits before it opens the screen only at the prompt of its failed start-up,
+    // which ends the run with the failure's own status however the prompt ends.
+    [[noreturn]] void end_run() const {
         std::fflush(stdout);
-        std::exit(0);
+        std::exit(open_ ? exit_status::normal : exit_status::failed_start);
     }
 
     std::vector<script::Token> tokens_;

@@ -3,6 +3,7 @@
 #include "console.h"
 #include "data_dir.h"
 #include "display.h"
+#include "exit_status.h"
 #include "headless_display.h"
 #include "platform.h"
 #include "script.h"
@@ -63,7 +64,14 @@ const char usage[] =
     "                 Esc ends the run\n"
     "  animation      any key ends it after the pass in hand, then reaches the menu\n"
     "  legend page    any key: back to the menu\n"
-    "  window         Alt+Enter switches full screen, F12 saves a screenshot\n";
+    "  window         Alt+Enter switches full screen, F12 saves a screenshot\n"
+    "\n"
+    "Exit status:\n"
+    "  0     the run ended\n"
+    "  1     graphics start-up failed, or standard output could not be written\n"
+    "  2     a bad option\n"
+    "  3     an output asked for (shot:, dump:) could not be written\n"
+    "  130   ended by SIGINT (Ctrl+C), 143 by SIGTERM, 128 + N by another signal N\n";
 
 [[noreturn]] void bad_usage(const std::string& message) {
     std::fprintf(stderr, "%s: %s\n(npp-mnemo --help lists the options)\n", program_name,
@@ -86,6 +94,7 @@ void use_display(std::unique_ptr<Display> d) {
 
 void hostinit(int argc, char** argv) {
     using namespace host;
+    exit_status::settle_at_exit();
     bool headless = false, keys_given = false;
     std::string keys;
     std::optional<std::filesystem::path> data;

@@ -218,6 +218,20 @@ TEST(EndOfTheListDeathTest, TheNextWaitEndsTheRun) {
         ::testing::ExitedWithCode(0), "acted on x");
 }
 
+// Before the screen is opened the program waits only at the prompt of its failed start-up:
+// the end of the list there ends the run with that path's status, 1.
+TEST(EndOfTheListDeathTest, AtTheFailedStartUpsPromptTheStatusIs1) {
+    EXPECT_EXIT(
+        {
+            pc::reset();
+            host::use_display(host::make_headless_display({}));
+            std::fputs("prompt\n", stderr);
+            getch();
+            std::exit(3);
+        },
+        ::testing::ExitedWithCode(1), "prompt");
+}
+
 TEST(EndOfTheListDeathTest, AKeyStillWaitingKeepsTheRunGoing) {
     EXPECT_EXIT(
         {

@@ -112,6 +112,33 @@ TEST(Runner, AnOptionTakesItsValueAfterAnEqualsSign) {
     EXPECT_TRUE(std::filesystem::exists(dir / "screen.txt"));
 }
 
+struct ClosedOutput {
+    const char* name;
+    std::string redirection; // of the shell that starts the binary
+    std::string err;
+    friend void PrintTo(const ClosedOutput& c, std::ostream* os) { *os << c.name; }
+};
+
+class HelpIntoAClosedOutput : public ::testing::TestWithParam<ClosedOutput> {};
+
+// The text did not reach its reader: a failure, as GNU tools have it.
+TEST_P(HelpIntoAClosedOutput, IsAWriteErrorWithStatus1) {
+    TempDir dir;
+    const RunResult r =
+        run_program(dir.path(), {"-c", "exec \"$0\" --help " + GetParam().redirection, NPP_BINARY},
+                    "", "/bin/sh");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, GetParam().err);
+    EXPECT_TRUE(empty_directory(dir.path()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outputs, HelpIntoAClosedOutput,
+    ::testing::Values(
+        ClosedOutput{"Closed", ">&-", "npp-mnemo: write error: Bad file descriptor\n"},
+        ClosedOutput{"Full", ">/dev/full", "npp-mnemo: write error: No space left on device\n"}),
+    [](const auto& info) { return info.param.name; });
+
 TEST(Runner, HelpPrintsTheUsageAndRunsNothing) {
     TempDir dir;
     const RunResult r = run_program(dir.path(), {"--help"});
@@ -119,18 +146,19 @@ TEST(Runner, HelpPrintsTheUsageAndRunsNothing) {
     EXPECT_EQ(r.out.rfind("usage: npp-mnemo", 0), 0u) << r.out;
     for (const char* word :
          {"--headless", "--keys LIST", "wait:MS", "shot:PATH", "dump:PATH", "--data DIR",
-          "--version", NPP_INSTALLED_DATA_DIR, "Up and Down", "Enter", "Esc", "Alt+Enter", "F12"})
+          "--version", NPP_INSTALLED_DATA_DIR, "Up and Down", "Enter", "Esc", "Alt+Enter", "F12",
+          "Exit status:", "  3     an output asked for"})
         EXPECT_NE(r.out.find(word), std::string::npos) << word;
     EXPECT_EQ(r.err, "");
     EXPECT_TRUE(empty_directory(dir.path()));
 }
 
-// The failed start-up waits for a key; with none left in the list the run ends there, as
-// closing the window does, and not with the failure's status 1.
-TEST(Runner, TheEndOfTheListEndsTheRunWithStatus0) {
+// The failed start-up waits for a key; with none left in the list the run ends there, with the
+// failure's status 1.
+TEST(Runner, TheEndOfTheListAtTheFailurePromptEndsTheRunWithStatus1) {
     TempDir dir;
     const RunResult r = run_headless(dir.path(), "");
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, failure_texts);
     EXPECT_EQ(r.err.rfind("npp-mnemo: vga.drv is not in ", 0), 0u) << r.err; // and nothing else
     EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
@@ -187,7 +215,8 @@ TEST(Runner, AShotThatCannotBeWrittenIsNamedAndTheRunGoesOn) {
     const RunResult r = run_headless(dir.path(), "shot:missing/screen.png,x");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, failure_texts);
-    EXPECT_NE(r.err.find("missing/screen.png"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("/missing/screen.png: No such file or directory\n"), std::string::npos)
+        << r.err;
 }
 
 } // namespace

@@ -53,4 +53,31 @@ INSTANTIATE_TEST_SUITE_P(
                     "Invalid File Version Number"}),
     [](const auto& info) { return info.param.name; });
 
+struct PromptEnd {
+    const char* name;
+    std::string keys;
+    friend void PrintTo(const PromptEnd& c, std::ostream* os) { *os << c.name; }
+};
+
+class PromptEndTest : public ::testing::TestWithParam<PromptEnd> {};
+
+// The failure path ends with its status 1 whether a key is typed at its prompt or the list is
+// used up there, whatever came before in the list.
+TEST_P(PromptEndTest, TheFailedStartUpEndsWithStatus1) {
+    TempDir dir;
+    write_file(dir / "vga.drv", "junk");
+    const RunResult r = run_headless(dir.path(), GetParam().keys);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out,
+              "Помилка графiчного режиму типу:Invalid device driver file (vga.drv)\n" + prompt);
+    EXPECT_EQ(r.err, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, PromptEndTest,
+                         ::testing::Values(PromptEnd{"AKey", "x"}, PromptEnd{"AnExtendedKey", "f1"},
+                                           PromptEnd{"TheEndOfAnEmptyList", ""},
+                                           PromptEnd{"TheEndOfTheListAfterAWait", "wait:500"},
+                                           PromptEnd{"TheEndOfTheListAfterADump", "dump:d.txt"}),
+                         [](const auto& info) { return info.param.name; });
+
 } // namespace
