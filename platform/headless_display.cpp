@@ -7,13 +7,13 @@
 
 #include "exit_status.h"
 #include "keyboard.h"
-#include "render.h"
 #include "machine.h"
+#include "output_file.h"
+#include "render.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 
 namespace host {
 namespace {
@@ -78,15 +78,16 @@ class HeadlessDisplay final : public Display {
     }
 
     static void save_shot(const std::string& path) {
-        std::string error;
-        if (!render::write_png(path, render::frame(pc::machine.video), error))
+        std::string png, error;
+        if (!render::encode_png(render::frame(pc::machine.video), png, error) ||
+            !output_file::replace(path, png, error))
             not_written(path, error);
     }
 
     static void save_dump(const std::string& path) {
-        std::ofstream out(path, std::ios::binary);
-        out << render::dump(pc::machine.video);
-        if (!out.flush()) not_written(path, "cannot write the dump");
+        std::string error;
+        if (!output_file::replace(path, render::dump(pc::machine.video), error))
+            not_written(path, error);
     }
 
     // The run goes on; its status tells that something asked for is missing.

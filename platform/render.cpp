@@ -1,4 +1,4 @@
-// Turning video memory into what the monitor shows, into PNG files and into text dumps.
+// Turning video memory into what the monitor shows, into PNG data and into text dumps.
 #include "render.h"
 
 #include "cp866.h"
@@ -6,10 +6,8 @@
 #include <png.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <memory>
+#include <new>
 
 namespace render {
 
@@ -77,18 +75,40 @@ Image frame(const vga::Adapter& a, bool blink_visible, bool cursor_visible) {
     return img;
 }
 
-bool write_png(const std::string& path, const Image& image, std::string& error) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) {
-        error = std::strerror(errno);
-        return false;
+namespace {
+
+// libpng reports through these, never on standard error itself: an error's text is kept for
+// the message of whoever asked for the file.
+void png_failed(png_structp png, png_const_charp message) {
+    *static_cast<std::string*>(png_get_error_ptr(png)) = message;
+    png_longjmp(png, 1);
+}
+
+void png_warned(png_structp /*png*/, png_const_charp /*message*/) {}
+
+void png_append(png_structp png, png_bytep data, png_size_t size) {
+    auto* out = static_cast<std::string*>(png_get_io_ptr(png));
+    try {
+        out->append(reinterpret_cast<const char*>(data), size);
+    } catch (const std::bad_alloc&) {
+        png_error(png, "out of memory");
     }
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+}
+
+void png_flush(png_structp /*png*/) {}
+
+} // namespace
+
+bool encode_png(const Image& image, std::string& png_bytes, std::string& error) {
+    std::string png_error_text;
+    png_bytes.clear();
+    png_structp png =
+        png_create_write_struct(PNG_LIBPNG_VER_STRING, &png_error_text, png_failed, png_warned);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     std::vector<png_byte> row(static_cast<std::size_t>(image.width) * 3);
     bool ok = png && info;
     if (ok && setjmp(png_jmpbuf(png)) == 0) {
-        png_init_io(png, f);
+        png_set_write_fn(png, &png_bytes, png_append, png_flush);
         png_set_IHDR(png, info, static_cast<png_uint_32>(image.width),
                      static_cast<png_uint_32>(image.height), 8, PNG_COLOR_TYPE_RGB,
                      PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -107,8 +127,10 @@ bool write_png(const std::string& path, const Image& image, std::string& error) 
         ok = false;
     }
     png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
-    if (std::fclose(f) != 0) ok = false;
-    if (!ok) error = "cannot write PNG data";
+    if (!ok) {
+        error = "cannot encode the PNG" + (png_error_text.empty() ? "" : ": " + png_error_text);
+        png_bytes.clear();
+    }
     return ok;
 }
 

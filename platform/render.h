@@ -47,8 +47,8 @@ void graphics_rect(const vga::Adapter& a, const vga::Rect& r, Image& out);
 // Draws one text row of cells into an image of text_width: the window redraws rows one by one.
 void text_row(const vga::Adapter& a, int row, bool blink_visible, bool cursor_visible, Image& out);
 
-// Writes the image as PNG; false with a reason when it can't.
-bool write_png(const std::string& path, const Image& image, std::string& error);
+// The image as the bytes of a PNG file; false with a reason when it can't be encoded.
+bool encode_png(const Image& image, std::string& png, std::string& error);
 
 // The screen as text: "graphics 640x480" and 480 rows of a hex digit a pixel, or "text 80x25",
 // 25 rows of characters (UTF-8), 25 rows of attribute bytes in hex and "cursor ROW COL".

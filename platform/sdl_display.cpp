@@ -4,6 +4,7 @@
 
 #include "keyboard.h"
 #include "machine.h"
+#include "output_file.h"
 #include "render.h"
 #include "scaler.h"
 #include "screenshot_dir.h"
@@ -237,18 +238,22 @@ class WindowDisplay final : public Display {
         full_ = true;
     }
 
-    // The emulated screen as shown, at its own size, into the first free npp-mnemo-N.png of
-    // the directory the run started in, or of the first fallback that takes a file.
+    // The emulated screen as shown, at its own size, into the first npp-mnemo-N.png that is
+    // not there in any form, in the directory the run started in or the first fallback that
+    // takes a file: a name already taken, even by a link, is never written through. A
+    // screenshot that fails is told of, and the run goes on as it would have.
     void save_screen() const {
         const screenshot_dir::Choice place = screenshot_dir::choose_here();
         if (!place.dir) {
             std::fprintf(stderr, "%s\n", screenshot_dir::nowhere_message(place).c_str());
             return;
         }
-        const std::filesystem::path path = screenshot_dir::free_name(*place.dir);
-        std::string error;
-        if (render::write_png(path.string(),
-                              render::frame(pc::machine.video, blink_on_, cursor_on_), error))
+        const auto name = [](int n) { return "npp-mnemo-" + std::to_string(n) + ".png"; };
+        std::filesystem::path path = *place.dir / name(1);
+        std::string png, error;
+        if (render::encode_png(render::frame(pc::machine.video, blink_on_, cursor_on_), png,
+                               error) &&
+            output_file::create_new(*place.dir, name, png, path, error))
             std::fprintf(stderr, "%s: screen saved to %s\n", program_name, path.c_str());
         else
             std::fprintf(stderr, "%s: %s: %s\n", program_name, path.c_str(), error.c_str());

@@ -1,8 +1,11 @@
 // Temporary directories, files, and the screen dumps read back.
 #include "support/run.h"
 
+#include <sys/mount.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -36,6 +39,41 @@ std::string read_file(const std::filesystem::path& p) {
 void write_file(const std::filesystem::path& p, const std::string& bytes) {
     std::ofstream out(p, std::ios::binary);
     out << bytes;
+}
+
+ScratchFileSystem::ScratchFileSystem(const std::filesystem::path& dir, const std::string& size)
+    : dir_(dir) {
+    std::filesystem::create_directory(dir);
+    const std::string options = "size=" + size + ",mode=0755";
+    mounted_ = ::mount("tmpfs", dir.c_str(), "tmpfs", 0, options.c_str()) == 0;
+    if (!mounted_) why_not_ = std::string("cannot mount a tmpfs: ") + std::strerror(errno);
+}
+
+ScratchFileSystem::~ScratchFileSystem() {
+    if (mounted_) ::umount2(dir_.c_str(), MNT_DETACH);
+}
+
+bool ScratchFileSystem::make_read_only() {
+    return ::mount(nullptr, dir_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+}
+
+std::map<std::string, std::string> directory_contents(const std::filesystem::path& dir) {
+    namespace fs = std::filesystem;
+    std::map<std::string, std::string> contents;
+    for (const fs::directory_entry& e : fs::directory_iterator(dir)) {
+        std::string& what = contents[e.path().filename().string()];
+        if (e.is_symlink())
+            what = "link to " + fs::read_symlink(e.path()).string();
+        else if (e.is_regular_file())
+            what = "file " + read_file(e.path());
+        else if (e.is_directory())
+            what = "directory";
+        else if (e.is_fifo())
+            what = "fifo";
+        else
+            what = "other";
+    }
+    return contents;
 }
 
 bool parse_text_dump(const std::string& dump, TextDump& out) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,29 @@ class TempDir {
 
 std::string read_file(const std::filesystem::path& p);
 void write_file(const std::filesystem::path& p, const std::string& bytes);
+
+// A small file system of its own (tmpfs, of size such as "64k") mounted on a new directory,
+// unmounted when the object goes. Only root may mount: mounted() tells whether it is there.
+class ScratchFileSystem {
+  public:
+    ScratchFileSystem(const std::filesystem::path& dir, const std::string& size);
+    ~ScratchFileSystem();
+    ScratchFileSystem(const ScratchFileSystem&) = delete;
+    ScratchFileSystem& operator=(const ScratchFileSystem&) = delete;
+    bool mounted() const { return mounted_; }
+    const std::string& why_not() const { return why_not_; }
+    // From now on nothing can be written on it; false when that failed.
+    bool make_read_only();
+
+  private:
+    std::filesystem::path dir_;
+    bool mounted_ = false;
+    std::string why_not_;
+};
+
+// What a directory holds, name by name: "file " and its bytes, "directory", "fifo",
+// "link to TARGET" or "other".
+std::map<std::string, std::string> directory_contents(const std::filesystem::path& dir);
 
 // A text-mode dump, read back: 25 rows of text (UTF-8), 25 rows of attributes, the cursor.
 struct TextDump {

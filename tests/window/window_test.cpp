@@ -13,7 +13,9 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
+#include <fstream>
 #include <sstream>
 #include <thread>
 
@@ -394,6 +396,85 @@ INSTANTIATE_TEST_SUITE_P(
                       Fallback{"HomeWithoutPictures", {"home"}, "home", "home"},
                       Fallback{"Nowhere", {}, nullptr, nullptr}),
     [](const auto& info) { return info.param.name; });
+
+// What the program has written on standard error, once it holds `text`, or when the time is up.
+std::string err_once_it_says(const Process& program, const std::string& text) {
+    const auto end = std::chrono::steady_clock::now() + patience;
+    std::string err;
+    do {
+        err = program.err();
+        if (err.find(text) != std::string::npos) break;
+        std::this_thread::sleep_for(milliseconds(20));
+    } while (std::chrono::steady_clock::now() < end);
+    return err;
+}
+
+// F12 takes only a name that nothing has: a link there, even one to nothing, is passed over and
+// never written through; no temporary file is left beside the shot.
+TEST_F(WindowTest, F12PassesOverLinksAndNeverWritesThroughThem) {
+    headless("enter shot:" + (dir / "menu.png").string() + " esc");
+    std::filesystem::create_symlink("elsewhere.png", dir / "npp-mnemo-1.png");
+    write_file(dir / "kept.png", "kept");
+    std::filesystem::create_symlink("kept.png", dir / "npp-mnemo-2.png");
+    const unsigned long window = start();
+    ASSERT_NE(window, 0u) << "no window named npp-mnemo: " << program->err();
+    x->type(window, {"Return"});
+    ASSERT_EQ(shows(window, read_shot(dir / "menu.png")), "");
+    x->type(window, {"F12"});
+    const std::string saved =
+        "npp-mnemo: screen saved to " +
+        (std::filesystem::canonical(dir.path()) / "npp-mnemo-3.png").string() + "\n";
+    EXPECT_EQ(err_once_it_says(*program, saved), saved);
+    x->type(window, {"Escape"});
+    EXPECT_EQ(program->wait(patience), 0) << program->err();
+
+    EXPECT_FALSE(std::filesystem::exists(dir / "elsewhere.png"));
+    EXPECT_EQ(std::filesystem::read_symlink(dir / "npp-mnemo-1.png"), "elsewhere.png");
+    EXPECT_EQ(std::filesystem::read_symlink(dir / "npp-mnemo-2.png"), "kept.png");
+    EXPECT_EQ(read_file(dir / "kept.png"), "kept");
+    const Picture got = read_shot(dir / "npp-mnemo-3.png");
+    EXPECT_TRUE(got.rgb == read_shot(dir / "menu.png").rgb);
+    std::vector<std::string> names; // the program's own standard output and error aside
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+        if (const std::string name = e.path().filename().string(); name.rfind("std", 0) != 0)
+            names.push_back(name);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"191.bmp", "58.bmp", "kept.png", "menu.png",
+                                               "npp-mnemo-1.png", "npp-mnemo-2.png",
+                                               "npp-mnemo-3.png", "vga.drv"}));
+}
+
+// A screenshot that cannot be written is told of, and the run goes on and ends as it would
+// have: the status is the run's own. Started on a full disk, which still takes new empty files,
+// so that the screenshot is to go there.
+TEST_F(WindowTest, AFailedF12IsToldOfAndChangesNoStatus) {
+    const std::filesystem::path full = dir / "full";
+    ScratchFileSystem disk(full, "64k");
+    if (!disk.mounted()) GTEST_SKIP() << disk.why_not();
+    {
+        std::ofstream filler(full / "filler", std::ios::binary);
+        const std::string block(4096, 'f');
+        while (filler.write(block.data(), static_cast<std::streamsize>(block.size())))
+            filler.flush();
+    }
+    Process::Options options = x->on_screen(full);
+    options.output_dir = dir.path();
+    program = std::make_unique<Process>(
+        std::vector<std::string>{NPP_BINARY, "--data", dir.path().string(), "--scale", "2"},
+        options);
+    const unsigned long window = x->find_window(patience);
+    ASSERT_NE(window, 0u) << "no window named npp-mnemo: " << program->err();
+    x->type(window, {"Return", "F12"});
+    const std::string told =
+        "npp-mnemo: " + (full / "npp-mnemo-1.png").string() + ": No space left on device\n";
+    EXPECT_EQ(err_once_it_says(*program, told), told);
+    x->type(window, {"Escape"});
+    EXPECT_EQ(program->wait(patience), 0) << program->err();
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(full))
+        names.push_back(e.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"filler"});
+}
 
 struct Moment {
     const char* name;

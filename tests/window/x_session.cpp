@@ -73,8 +73,10 @@ int open_or_throw(const std::filesystem::path& path, int flags) {
 } // namespace
 
 Process::Process(const std::vector<std::string>& argv, const Options& options)
-    : out_(options.dir / ("stdout-" + std::to_string(++started))),
-      err_(options.dir / ("stderr-" + std::to_string(started))) {
+    : out_((options.output_dir.empty() ? options.dir : options.output_dir) /
+           ("stdout-" + std::to_string(++started))),
+      err_((options.output_dir.empty() ? options.dir : options.output_dir) /
+           ("stderr-" + std::to_string(started))) {
     int in_pipe[2] = {-1, -1};
     int in_fd = -1, out_fd = -1, err_fd = -1;
     if (options.terminal >= 0) {

@@ -22,6 +22,7 @@ class Process {
   public:
     struct Options {
         std::filesystem::path dir;                  // its current directory
+        std::filesystem::path output_dir;           // for the two files; dir when empty
         std::vector<std::string> set_environment;   // NAME=VALUE
         std::vector<std::string> unset_environment; // NAME
         std::string input;                          // standard input, then end of file
