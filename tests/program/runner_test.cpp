@@ -114,29 +114,32 @@ TEST(Runner, AnOptionTakesItsValueAfterAnEqualsSign) {
 
 struct ClosedOutput {
     const char* name;
-    std::string redirection; // of the shell that starts the binary
+    std::string command; // of the shell: "$0" is the binary
     std::string err;
     friend void PrintTo(const ClosedOutput& c, std::ostream* os) { *os << c.name; }
 };
 
-class HelpIntoAClosedOutput : public ::testing::TestWithParam<ClosedOutput> {};
+class TextIntoAClosedOutput : public ::testing::TestWithParam<ClosedOutput> {};
 
 // The text did not reach its reader: a failure, as GNU tools have it.
-TEST_P(HelpIntoAClosedOutput, IsAWriteErrorWithStatus1) {
+TEST_P(TextIntoAClosedOutput, IsAWriteErrorWithStatus1) {
     TempDir dir;
     const RunResult r =
-        run_program(dir.path(), {"-c", "exec \"$0\" --help " + GetParam().redirection, NPP_BINARY},
-                    "", "/bin/sh");
+        run_program(dir.path(), {"-c", GetParam().command, NPP_BINARY}, "", "/bin/sh");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, GetParam().err);
     EXPECT_TRUE(empty_directory(dir.path()));
 }
 
+const std::string closed = "npp-mnemo: write error: Bad file descriptor\n";
+const std::string full = "npp-mnemo: write error: No space left on device\n";
+
 INSTANTIATE_TEST_SUITE_P(
-    Outputs, HelpIntoAClosedOutput,
-    ::testing::Values(
-        ClosedOutput{"Closed", ">&-", "npp-mnemo: write error: Bad file descriptor\n"},
-        ClosedOutput{"Full", ">/dev/full", "npp-mnemo: write error: No space left on device\n"}),
+    Outputs, TextIntoAClosedOutput,
+    ::testing::Values(ClosedOutput{"HelpClosed", "exec \"$0\" --help >&-", closed},
+                      ClosedOutput{"HelpFull", "exec \"$0\" --help >/dev/full", full},
+                      ClosedOutput{"VersionClosed", "exec \"$0\" --version >&-", closed},
+                      ClosedOutput{"VersionFull", "exec \"$0\" --version >/dev/full", full}),
     [](const auto& info) { return info.param.name; });
 
 TEST(Runner, HelpPrintsTheUsageAndRunsNothing) {
