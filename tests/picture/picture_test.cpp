@@ -3,9 +3,9 @@
 #include "support/run.h"
 #include "support/test_display.h"
 
+#include "machine.h"
 #include "picture.h"
 #include "platform.h"
-#include "machine.h"
 
 #include <gtest/gtest.h>
 
@@ -73,11 +73,15 @@ class Picture : public ::testing::Test {
         ASSERT_TRUE(fresh_graphics_machine());
         before_ = std::filesystem::current_path();
         std::filesystem::current_path(dir.path());
-        // A known screen under the picture: every pixel colour 9.
+        known_screen();
+    }
+    void TearDown() override { std::filesystem::current_path(before_); }
+
+    // A known screen under the picture: every pixel colour 9.
+    static void known_screen() {
         for (int y = 0; y < 480; ++y)
             for (int x = 0; x < 640; ++x) putpixel(x, y, 9);
     }
-    void TearDown() override { std::filesystem::current_path(before_); }
 
     // Draws 58.bmp holding `bmp` at (x0, y0); returns what went to standard output.
     std::string draw_file(const std::string& bytes, int x0, int y0) {
@@ -128,7 +132,7 @@ TEST_F(Picture, EachPixelLandsAtItsPlaceWithTheRowSizeOfItsWidth) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.width << " x " << c.height);
-        SetUp();
+        known_screen();
         Bmp b;
         b.width = c.width;
         b.height = c.height;
@@ -216,8 +220,7 @@ TEST_F(Picture, ASecondCallDrawsTheSamePicture) {
     b.height = 11;
     draw_file(b.bytes(), 30, 40);
     const auto first = pc::machine.video.pixels;
-    for (int y = 0; y < 480; ++y)
-        for (int x = 0; x < 640; ++x) putpixel(x, y, 9);
+    known_screen();
     draw(30, 40);
     EXPECT_TRUE(first == pc::machine.video.pixels);
 }
