@@ -1,9 +1,9 @@
 // The drawing operations, pixel by pixel: lines in every direction and clipped, bars, text in
-// the 8 x 8 font, single pixels, and stored images put back by copy and by XOR.
+// the 8 x 8 font, single pixels, and stored images put back by each of the five operations.
 #include "support/test_display.h"
 
-#include "platform.h"
 #include "machine.h"
+#include "platform.h"
 
 #include <gtest/gtest.h>
 
@@ -196,35 +196,44 @@ TEST_F(Graphics, PutpixelStoresEachOfTheSixteenColours) {
 struct BarCase {
     const char* name;
     int left, top, right, bottom;
+    int pattern = 1, fill = 7; // of setfillstyle
     friend void PrintTo(const BarCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class Bars : public Graphics, public ::testing::WithParamInterface<BarCase> {};
 
 // As the menu draws its items: solid fill in light grey, outlined in red, over a blue screen.
+// The empty fill, pattern 0, fills in the background colour, black, whatever colour is given.
 TEST_P(Bars, FillTheRectangleEdgesIncludedAndOutlineItInTheCurrentColour) {
     const BarCase& c = GetParam();
     screen().fill(9);
-    setfillstyle(1, 7);
+    setfillstyle(c.pattern, c.fill);
     setcolor(4);
+    const int inside = c.pattern == 0 ? 0 : c.fill;
     bar3d(c.left, c.top, c.right, c.bottom, 0, 0);
     Screen expected = filled(9);
     for (int y = std::max(c.top, 0); y <= std::min(c.bottom, vga::height - 1); ++y)
         for (int x = std::max(c.left, 0); x <= std::min(c.right, vga::width - 1); ++x) {
             const bool edge = x == c.left || x == c.right || y == c.top || y == c.bottom;
-            at(expected, x, y) = edge ? 4 : 7;
+            at(expected, x, y) = static_cast<std::uint8_t>(edge ? 4 : inside);
         }
     expect_screen(expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rectangles, Bars,
-                         ::testing::Values(BarCase{"Inside", 100, 50, 200, 80},
-                                           BarCase{"OneRowHigh", 100, 50, 200, 50},
-                                           BarCase{"TwoColumnsWide", 300, 100, 301, 140},
-                                           BarCase{"OffTheBottomRight", 600, 450, 700, 500},
-                                           BarCase{"OffTheTopLeft", -20, -10, 30, 40},
-                                           BarCase{"WholeScreen", 0, 0, 639, 479}),
-                         [](const auto& info) { return info.param.name; });
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Rectangles, Bars, ::testing::Values(
+    BarCase{"Inside", 100, 50, 200, 80},
+    BarCase{"OneRowHigh", 100, 50, 200, 50},
+    BarCase{"TwoColumnsWide", 300, 100, 301, 140},
+    BarCase{"OffTheBottomRight", 600, 450, 700, 500},
+    BarCase{"OffTheTopLeft", -20, -10, 30, 40},
+    BarCase{"WholeScreen", 0, 0, 639, 479},
+    BarCase{"EmptyFill", 100, 50, 200, 80, 0, 7},
+    BarCase{"EmptyFillOfColour0", 100, 50, 200, 80, 0, 0},
+    BarCase{"SolidFillOfColour0", 100, 50, 200, 80, 1, 0},
+    BarCase{"EmptyFillOffTheTopLeft", -20, -10, 30, 40, 0, 14}),
+    [](const auto& info) { return info.param.name; });
+// clang-format on
 
 // --- Text ----------------------------------------------------------------------------------
 
@@ -242,7 +251,8 @@ void draw_expected_text(Screen& s, int x, int y, const char* text, int color) {
 TEST_F(Graphics, TheDriverFontHasCyrillicGlyphs) {
     // Otherwise the text tests below would compare empty glyphs with an untouched screen.
     for (const int code : {0x80, 0x86, 0x9F, 0xA0, 0xAF, 0xE0, 0xEF, 0xF0, 0xF1}) {
-        const std::uint8_t* glyph = pc::machine.video.fonts.glyph8(static_cast<unsigned char>(code));
+        const std::uint8_t* glyph =
+            pc::machine.video.fonts.glyph8(static_cast<unsigned char>(code));
         EXPECT_TRUE(std::any_of(glyph, glyph + 8, [](std::uint8_t b) { return b != 0; }))
             << "code " << code;
     }
@@ -328,9 +338,56 @@ TEST_F(Graphics, PutimageXorCombinesAndTwiceAtOnePlaceRestoresTheScreen) {
     // At the place it came from, XOR blanks the rectangle, and a second one brings it back.
     putimage(140, 100, image.data(), XOR_PUT);
     for (int y = 100; y <= 160; ++y)
-        for (int x = 140; x <= 200; ++x) ASSERT_EQ(pc::machine.video.pixel(x, y), 0) << x << "," << y;
+        for (int x = 140; x <= 200; ++x)
+            ASSERT_EQ(pc::machine.video.pixel(x, y), 0) << x << "," << y;
     putimage(140, 100, image.data(), XOR_PUT);
     expect_screen(before);
 }
+
+// Each operation of putimage, with the marker rectangle stored from the pattern: where the
+// image lands on the screen, every pixel becomes the operation's combination of the screen's
+// pixel and the image's; every other pixel is as before. At (150, 120) the image overlaps the
+// place it came from; the other places are partly off the screen.
+struct PutCase {
+    const char* name;
+    int op;
+    int (*combine)(int screen, int image);
+    friend void PrintTo(const PutCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class Puts : public Graphics, public ::testing::WithParamInterface<PutCase> {};
+
+TEST_P(Puts, CombineTheImageWithTheScreenWhereItLands) {
+    const PutCase& c = GetParam();
+    const Screen before = pattern();
+    const std::pair<int, int> places[] = {{150, 120}, {600, 450}, {-30, -20}};
+    for (const auto& [px, py] : places) {
+        SCOPED_TRACE(::testing::Message() << "put at " << px << "," << py);
+        screen() = before;
+        std::vector<std::uint8_t> image(imagesize(140, 100, 200, 160));
+        getimage(140, 100, 200, 160, image.data());
+        putimage(px, py, image.data(), c.op);
+        Screen expected = before;
+        for (int dy = 0; dy < 61; ++dy)
+            for (int dx = 0; dx < 61; ++dx)
+                if (on_screen(px + dx, py + dy)) {
+                    std::uint8_t& p = at(expected, px + dx, py + dy);
+                    const int v =
+                        before[static_cast<std::size_t>((100 + dy) * vga::width + 140 + dx)];
+                    p = static_cast<std::uint8_t>(c.combine(p, v));
+                }
+        expect_screen(expected);
+    }
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Operations, Puts, ::testing::Values(
+    PutCase{"Copy", COPY_PUT, [](int, int image) { return image; }},
+    PutCase{"Xor", XOR_PUT, [](int screen, int image) { return screen ^ image; }},
+    PutCase{"Or", OR_PUT, [](int screen, int image) { return screen | image; }},
+    PutCase{"And", AND_PUT, [](int screen, int image) { return screen & image; }},
+    PutCase{"Not", NOT_PUT, [](int, int image) { return ~image & 15; }}),
+    [](const auto& info) { return info.param.name; });
+// clang-format on
 
 } // namespace
