@@ -1,16 +1,17 @@
 // The text console as the pages use it: standard output's tabs, line ends and column count,
-// console text and its attribute, wrapping and scrolling, mode sets; and standard output drawn
-// as the BIOS teletype draws it in graphics mode.
+// console text and its attribute, wrapping and scrolling, mode sets, backspace and bell; and
+// standard output drawn as the BIOS teletype draws it in graphics mode.
 #include "support/test_display.h"
 
 #include "console.h"
-#include "platform.h"
 #include "machine.h"
+#include "platform.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,28 @@ using namespace testing_support;
 
 namespace {
 
-// One call of the program's: standard output, console text, textcolor, clrscr or textmode.
+// The program's standard output as the port's start catches it: what printf reaches in the
+// program. The test's own standard output stays where it was.
+FILE* program_stdout() {
+    static FILE* const caught = [] {
+        FILE* const own = stdout;
+        console::catch_standard_output();
+        FILE* const program = stdout;
+        stdout = own;
+        return program;
+    }();
+    return caught;
+}
+
+// The program's printf of the text.
+void program_printf(const std::string& text) {
+    FILE* const own = stdout;
+    stdout = program_stdout();
+    std::printf("%s", text.c_str());
+    stdout = own;
+}
+
+// One call of the program's: printf, cprintf, textcolor, clrscr or textmode.
 struct Op {
     enum Kind { out, con, color, clear, mode } kind;
     std::string text;
@@ -43,7 +65,7 @@ Op mode(int n) {
 void perform(const Op& op) {
     switch (op.kind) {
     case Op::out:
-        console::standard_output(op.text);
+        program_printf(op.text);
         break;
     case Op::con:
         cprintf("%s", op.text.c_str());
@@ -69,8 +91,9 @@ struct CellRun {
 
 // What the operations leave besides the cells they wrote.
 struct After {
+    static constexpr int unpinned = -1;
     int row, col;           // the cursor, from 1
-    int count;              // standard output's column count
+    int count;              // standard output's column count, or unpinned
     std::uint8_t blank = 7; // the attribute of every cell that no run names
     int text_mode = 3;
 };
@@ -122,7 +145,9 @@ TEST_P(Console, LeavesTheCellsCursorAndCountOfTheRules) {
     EXPECT_EQ(wrong, 0);
     EXPECT_EQ(a.row + 1, c.after.row) << "cursor row";
     EXPECT_EQ(a.col + 1, c.after.col) << "cursor column";
-    EXPECT_EQ(console::stdout_column(), c.after.count);
+    if (c.after.count != After::unpinned) {
+        EXPECT_EQ(console::stdout_column(), c.after.count);
+    }
     EXPECT_EQ(a.mode, vga::Mode::text);
     EXPECT_EQ(a.text_mode, c.after.text_mode);
 }
@@ -188,6 +213,42 @@ INSTANTIATE_TEST_SUITE_P(ModeSets, Console, ::testing::Values(
                 {mode(2), con("abc"), color(4), mode(2), con("d")}, {1, 5, 0, 7, 2},
                 {{1, 1, "abcd", 7}}}),
     [](const auto& info) { return info.param.name; });
+
+// A backspace moves the cursor one column back, never past the start of its row, and leaves
+// the cell as it was; the next character replaces it. A bell shows nothing and leaves the
+// cursor where it was. Whether standard output's count steps back with a backspace is left
+// unpinned: no page writes one there, and only a later tab would show it.
+INSTANTIATE_TEST_SUITE_P(ControlCharacters, Console, ::testing::Values(
+    ConsoleCase{"PrintfBackspaceThenACharacterReplacesTheLast", {out("abc\bd")},
+                {1, 4, After::unpinned}, {{1, 1, "abd", 7}}},
+    ConsoleCase{"PrintfBackspaceLeavesTheCellShowing", {out("ab\b")}, {1, 2, After::unpinned},
+                {{1, 1, "ab", 7}}},
+    ConsoleCase{"PrintfBackspacesBackToTheStartOfTheRow", {out("ab\b\b\bx")},
+                {1, 2, After::unpinned}, {{1, 1, "xb", 7}}},
+    ConsoleCase{"PrintfBackspaceStaysOnItsRowAfterALineBreak", {out("ab\n\bc")},
+                {2, 2, After::unpinned}, {{1, 1, "ab", 7}, {2, 1, "c", 7}}},
+    ConsoleCase{"PrintfBackspaceStaysOnTheRowAWrapBegan", {out(times(80, "a") + "\bz")},
+                {2, 2, After::unpinned}, {{1, 1, times(80, "a"), 7}, {2, 1, "z", 7}}},
+    ConsoleCase{"PrintfBackspaceKeepsTheCellsAttribute",
+                {color(14), con("ab"), color(2), out("\b\bz")}, {1, 2, After::unpinned},
+                {{1, 1, "zb", 14}}},
+    ConsoleCase{"PrintfBellShowsNothingAndIsNotCounted", {out("a\ab\a")}, {1, 3, 2},
+                {{1, 1, "ab", 7}}},
+    ConsoleCase{"PrintfBellAloneLeavesTheCursorHome", {out("\a")}, {1, 1, 0}, {}},
+    ConsoleCase{"CprintfBackspaceThenACharacterReplacesTheLast", {color(14), con("abc\bd")},
+                {1, 4, 0}, {{1, 1, "abd", 14}}},
+    ConsoleCase{"CprintfBackspaceLeavesTheCellShowing", {color(14), con("ab\b")}, {1, 2, 0},
+                {{1, 1, "ab", 14}}},
+    ConsoleCase{"CprintfBackspacesBackToTheStartOfTheRow", {con("ab\b\b\bx")}, {1, 2, 0},
+                {{1, 1, "xb", 7}}},
+    ConsoleCase{"CprintfBackspaceStaysOnItsRowAfterALineFeed", {con("ab\n\b\b\bc")},
+                {2, 2, 0}, {{1, 1, "ab", 7}, {2, 1, "c", 7}}},
+    ConsoleCase{"CprintfBackspaceWritesOverInTheCurrentAttribute",
+                {out("ab"), color(14), con("\bz")}, {1, 3, 2}, {{1, 1, "a", 7}, {1, 2, "z", 14}}},
+    ConsoleCase{"CprintfBellShowsNothing", {color(14), con("a\ab\a")}, {1, 3, 0},
+                {{1, 1, "ab", 14}}},
+    ConsoleCase{"CprintfBellAloneLeavesTheCursorHome", {con("\a")}, {1, 1, 0}, {}}),
+    [](const auto& info) { return info.param.name; });
 // clang-format on
 
 // --- Standard output in graphics mode ------------------------------------------------------
@@ -218,7 +279,8 @@ class GraphicsTeletype : public ::testing::Test {
         for (std::size_t i = 0; i < expected.size(); ++i)
             if (pc::machine.video.pixels[i] != expected[i] && ++wrong <= 8)
                 ADD_FAILURE() << "pixel " << i % vga::width << "," << i / vga::width << " is "
-                              << int{pc::machine.video.pixels[i]} << ", expected " << int{expected[i]};
+                              << int{pc::machine.video.pixels[i]} << ", expected "
+                              << int{expected[i]};
         EXPECT_EQ(wrong, 0);
     }
 };
@@ -232,6 +294,16 @@ TEST_F(GraphicsTeletype, DrawsTheGlyphsLightGreyOnBlackFromTheTopLeft) {
     glyph_at(expected, 1, 0, '1');
     for (int col = 0; col < 8; ++col) glyph_at(expected, col, 1, ' '); // the tab's blanks
     glyph_at(expected, 8, 1, 0x86);
+    expect_screen(expected);
+}
+
+TEST_F(GraphicsTeletype, BackspaceDrawsTheNextGlyphOverTheLastAndBellDrawsNothing) {
+    pc::machine.video.pixels.fill(9);
+    program_printf("ab\bc\a\b\b\bd");
+    Screen expected;
+    expected.fill(9);
+    glyph_at(expected, 0, 0, 'd');
+    glyph_at(expected, 1, 0, 'c');
     expect_screen(expected);
 }
 
