@@ -13,7 +13,8 @@ void Pidgotovka()
 {
     draw(0, -2);
     free(saucer);
-    size = imagesize(140, 100, 200, 160);
+    // The size is kept in a 16-bit int, as the original kept it; the marker's 1,896 bytes fit.
+    size = imagesize(140, 100, 200, 160); // NOLINT(bugprone-narrowing-conversions)
     saucer = malloc(size);
     // Without a buffer the menu goes on without its markers.
     if (saucer != NULL) {

@@ -32,7 +32,7 @@ int load(const std::string& path) {
 
     vga::Adapter& a = pc::machine.video;
     for (int c = 0; c < 16; ++c) {
-        const unsigned char* rgb = &data[palette_at + c * 3];
+        const unsigned char* rgb = &data[palette_at + static_cast<std::size_t>(c) * 3];
         a.palette[c] = std::uint32_t{rgb[0]} << 16 | rgb[1] << 8 | rgb[2];
     }
     std::memcpy(a.fonts.f8.data(), &data[font8_at], a.fonts.f8.size());

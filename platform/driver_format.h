@@ -14,9 +14,10 @@ inline constexpr std::uint16_t version = 1;
 
 inline constexpr std::size_t version_at = 8;  // u16, little-endian
 inline constexpr std::size_t palette_at = 12; // 16 colours x RGB
-inline constexpr std::size_t font8_at = palette_at + 16 * 3;
-inline constexpr std::size_t font16_at = font8_at + 256 * 8;
-inline constexpr std::size_t checksum_at = font16_at + 256 * 16; // u32 over all bytes before it
+inline constexpr std::size_t font8_at = palette_at + std::size_t{16} * 3;
+inline constexpr std::size_t font16_at = font8_at + std::size_t{256} * 8;
+inline constexpr std::size_t checksum_at =
+    font16_at + std::size_t{256} * 16; // u32 over all bytes before it
 inline constexpr std::size_t file_size = checksum_at + 4;
 
 // FNV-1a: enough to tell a damaged file from a good one.

@@ -52,7 +52,7 @@ void fill(int left, int top, int right, int bottom, int color) {
     bottom = std::min(bottom, vga::height - 1);
     if (left > right || top > bottom) return;
     for (int y = top; y <= bottom; ++y)
-        std::memset(&screen.pixel(left, y), color & 15, static_cast<std::size_t>(right - left + 1));
+        std::memset(&screen.pixel(left, y), color & 15, static_cast<std::size_t>(right) - left + 1);
     screen.dirty_pixels.add(left, top, right, bottom);
 }
 
@@ -223,10 +223,10 @@ void getimage(int left, int top, int right, int bottom, void* bitmap) {
     out[2] = static_cast<std::uint8_t>((h - 1) & 0xFF);
     out[3] = static_cast<std::uint8_t>((h - 1) >> 8);
     const int pb = plane_bytes(w);
-    std::memset(out + 4, 0, static_cast<std::size_t>(4 * pb * h));
+    std::memset(out + 4, 0, static_cast<std::size_t>(pb) * 4 * static_cast<std::size_t>(h));
     vga::Adapter& a = screen;
     for (int r = 0; r < h; ++r) {
-        std::uint8_t* row = out + 4 + 4 * pb * r;
+        std::uint8_t* row = out + 4 + static_cast<std::ptrdiff_t>(pb) * 4 * r;
         for (int c = 0; c < w; ++c) {
             const int x = left + c, y = top + r;
             const bool on = drawing() && x >= 0 && y >= 0 && x < vga::width && y < vga::height;
@@ -245,7 +245,7 @@ void putimage(int left, int top, const void* bitmap, int op) {
     const int pb = plane_bytes(w);
     vga::Adapter& a = screen;
     for (int r = 0; r < h; ++r) {
-        const std::uint8_t* row = in + 4 + 4 * pb * r;
+        const std::uint8_t* row = in + 4 + static_cast<std::ptrdiff_t>(pb) * 4 * r;
         const int y = top + r;
         if (y < 0 || y >= vga::height) continue;
         for (int c = 0; c < w; ++c) {

@@ -32,10 +32,10 @@ struct Rect {
 };
 
 struct Fonts {
-    std::array<std::uint8_t, 256 * 8> f8{};
-    std::array<std::uint8_t, 256 * 16> f16{};
-    const std::uint8_t* glyph8(unsigned char c) const { return &f8[c * 8u]; }
-    const std::uint8_t* glyph16(unsigned char c) const { return &f16[c * 16u]; }
+    std::array<std::uint8_t, std::size_t{256} * 8> f8{};
+    std::array<std::uint8_t, std::size_t{256} * 16> f16{};
+    const std::uint8_t* glyph8(unsigned char c) const { return &f8[std::size_t{c} * 8]; }
+    const std::uint8_t* glyph16(unsigned char c) const { return &f16[std::size_t{c} * 16]; }
 };
 
 // The adapter: video memory of both modes, the BIOS cursor, and the fonts and palette that the
@@ -47,8 +47,8 @@ struct Adapter {
     Fonts fonts;
     std::array<std::uint32_t, 16> palette{}; // 0xRRGGBB by colour number
 
-    std::array<std::uint8_t, width * height> pixels{}; // colour numbers, row by row
-    std::array<Cell, columns * rows> cells{};
+    std::array<std::uint8_t, std::size_t{width} * height> pixels{}; // colour numbers, row by row
+    std::array<Cell, std::size_t{columns} * rows> cells{};
     int row = 0, col = 0; // the BIOS cursor, from 0; shared by every kind of output
 
     // What changed since a display last showed the screen.
@@ -56,18 +56,20 @@ struct Adapter {
     bool dirty_text = true;
     bool dirty_mode = true;
 
-    Cell& cell(int r, int c) { return cells[static_cast<std::size_t>(r * columns + c)]; }
-    const Cell& cell(int r, int c) const {
-        return cells[static_cast<std::size_t>(r * columns + c)];
+    // Where a cell or a pixel lies in its memory; the position must be on the screen.
+    static constexpr std::size_t cell_at(int r, int c) {
+        return static_cast<std::size_t>(r) * columns + static_cast<std::size_t>(c);
     }
-    std::uint8_t& pixel(int x, int y) { return pixels[static_cast<std::size_t>(y * width + x)]; }
-    std::uint8_t pixel(int x, int y) const {
-        return pixels[static_cast<std::size_t>(y * width + x)];
+    static constexpr std::size_t pixel_at(int x, int y) {
+        return static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x);
     }
+
+    Cell& cell(int r, int c) { return cells[cell_at(r, c)]; }
+    const Cell& cell(int r, int c) const { return cells[cell_at(r, c)]; }
+    std::uint8_t& pixel(int x, int y) { return pixels[pixel_at(x, y)]; }
+    std::uint8_t pixel(int x, int y) const { return pixels[pixel_at(x, y)]; }
     // The colour numbers of one row of the graphics screen.
-    const std::uint8_t* pixel_row(int y) const {
-        return &pixels[static_cast<std::size_t>(y * width)];
-    }
+    const std::uint8_t* pixel_row(int y) const { return &pixels[pixel_at(0, y)]; }
 
     // A mode set as the BIOS does it: memory of the new mode cleared, cursor at the top left.
     void set_text_mode(int mode);

@@ -39,8 +39,8 @@ void text_row(const vga::Adapter& a, int row, bool blink_visible, bool cursor_vi
         const bool wide = cell.ch >= 0xC0 && cell.ch <= 0xDF;
         for (int y = 0; y < 16; ++y) {
             const std::uint8_t bits = shown ? glyph[y] : 0;
-            std::uint32_t* px =
-                &out.rgb[static_cast<std::size_t>((row * 16 + y) * text_width + col * 9)];
+            std::uint32_t* px = &out.rgb[static_cast<std::size_t>(row * 16 + y) * text_width +
+                                         static_cast<std::size_t>(col) * 9];
             for (int x = 0; x < 8; ++x) px[x] = (bits & (0x80 >> x)) ? fg : bg;
             px[8] = wide && (bits & 1) ? fg : bg;
             if (cursor_here && (y == 13 || y == 14))
@@ -54,7 +54,7 @@ void graphics_rect(const vga::Adapter& a, const vga::Rect& r, Image& out) {
     const int top = std::max(r.top, 0), bottom = std::min(r.bottom, vga::height - 1);
     for (int y = top; y <= bottom; ++y) {
         const std::uint8_t* in = a.pixel_row(y);
-        std::uint32_t* px = &out.rgb[static_cast<std::size_t>(y * vga::width)];
+        std::uint32_t* px = &out.rgb[vga::Adapter::pixel_at(0, y)];
         for (int x = left; x <= right; ++x) px[x] = a.palette[in[x] & 15];
     }
 }
@@ -70,7 +70,7 @@ Image frame(const vga::Adapter& a, bool blink_visible, bool cursor_visible) {
     }
     img.width = text_width;
     img.height = text_height;
-    img.rgb.resize(static_cast<std::size_t>(text_width * text_height));
+    img.rgb.resize(std::size_t{text_width} * text_height);
     for (int row = 0; row < vga::rows; ++row) text_row(a, row, blink_visible, cursor_visible, img);
     return img;
 }
@@ -115,7 +115,8 @@ bool encode_png(const Image& image, std::string& png_bytes, std::string& error) 
         png_write_info(png, info);
         for (int y = 0; y < image.height; ++y) {
             for (int x = 0; x < image.width; ++x) {
-                const std::uint32_t c = image.rgb[static_cast<std::size_t>(y * image.width + x)];
+                const std::uint32_t c = image.rgb[static_cast<std::size_t>(y) * image.width +
+                                                  static_cast<std::size_t>(x)];
                 row[static_cast<std::size_t>(x) * 3 + 0] = static_cast<png_byte>(c >> 16);
                 row[static_cast<std::size_t>(x) * 3 + 1] = static_cast<png_byte>(c >> 8);
                 row[static_cast<std::size_t>(x) * 3 + 2] = static_cast<png_byte>(c);
@@ -138,7 +139,7 @@ std::string dump(const vga::Adapter& a) {
     static const char hex[] = "0123456789ABCDEF";
     std::string out;
     if (a.mode == vga::Mode::graphics) {
-        out.reserve(static_cast<std::size_t>((vga::width + 1) * vga::height + 20));
+        out.reserve((std::size_t{vga::width} + 1) * vga::height + 20);
         out += "graphics 640x480\n";
         for (int y = 0; y < vga::height; ++y) {
             const std::uint8_t* in = a.pixel_row(y);

@@ -81,10 +81,10 @@ class WindowDisplay final : public Display {
         SDL_ShowCursor(SDL_DISABLE); // the program has no mouse: no pointer over its screen
         graphics_.width = vga::width;
         graphics_.height = vga::height;
-        graphics_.rgb.assign(static_cast<std::size_t>(vga::width * vga::height), 0);
+        graphics_.rgb.assign(std::size_t{vga::width} * vga::height, 0);
         text_.width = render::text_width;
         text_.height = render::text_height;
-        text_.rgb.assign(static_cast<std::size_t>(render::text_width * render::text_height), 0);
+        text_.rgb.assign(std::size_t{render::text_width} * render::text_height, 0);
         full_ = true;
     }
 
@@ -334,8 +334,10 @@ class WindowDisplay final : public Display {
         for (int row = 0; row <= vga::rows; ++row) {
             bool redraw = false;
             if (row < vga::rows) {
-                const auto begin = a.cells.begin() + row * vga::columns;
-                const auto shown = shown_cells_.begin() + row * vga::columns;
+                const auto begin =
+                    a.cells.begin() + static_cast<std::ptrdiff_t>(row) * vga::columns;
+                const auto shown =
+                    shown_cells_.begin() + static_cast<std::ptrdiff_t>(row) * vga::columns;
                 const bool blinks = std::any_of(begin, begin + vga::columns,
                                                 [](const vga::Cell& c) { return c.attr & 0x80; });
                 has_blink_ = has_blink_ || blinks;
@@ -402,7 +404,7 @@ class WindowDisplay final : public Display {
     bool full_ = true;     // nothing yet, or the window changed: draw it all
     bool exposed_ = false; // drawn, but to be put on the screen again
     vga::Mode shown_mode_ = vga::Mode::text;
-    std::array<vga::Cell, vga::columns * vga::rows> shown_cells_{};
+    decltype(vga::Adapter::cells) shown_cells_{};
     int shown_row_ = 0, shown_col_ = 0;
     bool cursor_on_ = true, blink_on_ = true, has_blink_ = false;
     std::int64_t last_present_ = INT64_MIN / 2;

@@ -4,6 +4,7 @@
 #include "support/run.h"
 
 #include <X11/Xlib.h>
+#include <X11/keysym.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
@@ -194,6 +195,37 @@ XServer::XServer() {
         throw std::runtime_error("Xvfb did not start");
     }
     display_ = ":" + number;
+    add_cyrillic_keys();
+}
+
+// xdotool types a keysym that no key of the keyboard map gives by binding a spare key to it
+// for the moment; a client that reads that key before the new map reaches it reads the old
+// one, and the key is lost. The Cyrillic and Ukrainian letters the tests type get keys of
+// their own instead, with the capital on the shift level.
+void XServer::add_cyrillic_keys() const {
+    Display* d = XOpenDisplay(display_.c_str());
+    if (!d) throw std::runtime_error("cannot reach " + display_);
+    const KeySym letters[][2] = {
+        {XK_Cyrillic_zhe, XK_Cyrillic_ZHE}, {XK_Cyrillic_ya, XK_Cyrillic_YA},
+        {XK_Ukrainian_yi, XK_Ukrainian_YI}, {XK_Ukrainian_ie, XK_Ukrainian_IE},
+        {XK_Ukrainian_i, XK_Ukrainian_I},
+    };
+    int min = 0, max = 0, per = 0;
+    XDisplayKeycodes(d, &min, &max);
+    KeySym* map = XGetKeyboardMapping(d, static_cast<KeyCode>(min), max - min + 1, &per);
+    std::size_t next = 0;
+    for (int code = min; code <= max && next < std::size(letters); ++code) {
+        const KeySym* syms =
+            &map[static_cast<std::size_t>(code - min) * static_cast<std::size_t>(per)];
+        if (std::any_of(syms, syms + per, [](KeySym k) { return k != NoSymbol; })) continue;
+        KeySym both[2] = {letters[next][0], letters[next][1]};
+        XChangeKeyboardMapping(d, code, 2, both, 1);
+        ++next;
+    }
+    XFree(map);
+    XSync(d, False);
+    XCloseDisplay(d);
+    if (next < std::size(letters)) throw std::runtime_error("no spare keys on " + display_);
 }
 
 XServer::~XServer() {

@@ -73,6 +73,7 @@ class XServer {
     void close(unsigned long window) const;
 
   private:
+    void add_cyrillic_keys() const;
     // Runs an X tool to its end; its standard output.
     std::string run(const std::vector<std::string>& argv) const;
 
