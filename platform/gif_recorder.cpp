@@ -184,6 +184,7 @@ struct Recorder::State {
     render::Phases phases;
     std::int64_t latest_us = 0;  // the latest moment sampled or turned
     std::int64_t written_cs = 0; // the delays written so far, added up
+    bool started = false;        // a frame has been written
     std::array<std::uint32_t, 16> global{};
 
     // 640 x 480 pictures in 0xRRGGBB: what the GIF shows after the frames written so far; what
@@ -298,7 +299,12 @@ struct Recorder::State {
     // shows (one pixel when nothing does: a frame still has to carry the time).
     bool write_frame(std::int64_t delay_cs) {
         if (!gif && !start_file()) return false;
-        vga::Rect r = difference(screen, canvas, {0, 0, width - 1, height - 1});
+        // The first frame is all of the screen: before it a viewer shows nothing, or any
+        // colour it likes.
+        vga::Rect r = !started
+                          ? vga::Rect{0, 0, width - 1, height - 1}
+                          : difference(screen, canvas, {0, 0, width - 1, height - 1});
+        started = true;
         if (r.empty()) r = {0, 0, 0, 0};
         int first = static_cast<int>(std::min<std::int64_t>(delay_cs, longest_delay_cs));
         if (!put_image(r, first)) return false;
