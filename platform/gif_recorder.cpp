@@ -185,6 +185,7 @@ struct Recorder::State {
     std::int64_t latest_us = 0;  // the latest moment sampled or turned
     std::int64_t written_cs = 0; // the delays written so far, added up
     bool started = false;        // a frame has been written
+    vga::Rect unwritten;         // where `screen` may differ from `canvas`
     std::array<std::uint32_t, 16> global{};
 
     // 640 x 480 pictures in 0xRRGGBB: what the GIF shows after the frames written so far; what
@@ -301,10 +302,11 @@ struct Recorder::State {
         if (!gif && !start_file()) return false;
         // The first frame is all of the screen: before it a viewer shows nothing, or any
         // colour it likes.
-        vga::Rect r = !started
-                          ? vga::Rect{0, 0, width - 1, height - 1}
-                          : difference(screen, canvas, {0, 0, width - 1, height - 1});
+        vga::Rect r = !started                ? vga::Rect{0, 0, width - 1, height - 1}
+                      : unwritten.empty() ? unwritten
+                                          : difference(screen, canvas, unwritten);
         started = true;
+        unwritten = {};
         if (r.empty()) r = {0, 0, 0, 0};
         int first = static_cast<int>(std::min<std::int64_t>(delay_cs, longest_delay_cs));
         if (!put_image(r, first)) return false;
@@ -387,6 +389,7 @@ struct Recorder::State {
         if (!changed.empty()) {
             if (!end_screen(t)) return false;
             copy_rect(fresh, screen, changed);
+            unwritten.add(changed.left, changed.top, changed.right, changed.bottom);
         }
         remember(a, drawn, everything);
         phases = ph;
