@@ -72,8 +72,8 @@ std::bitset<vga::rows> changed_rows(const vga::Adapter& was, render::Phases was_
         const auto before = was.cells.begin() + row * vga::columns;
         const bool blinks = std::any_of(begin, begin + vga::columns,
                                         [](const vga::Cell& c) { return c.attr & 0x80; });
-        rows[static_cast<std::size_t>(row)] = !std::equal(begin, begin + vga::columns, before) ||
-                                              (blink_turned && blinks);
+        rows[static_cast<std::size_t>(row)] =
+            !std::equal(begin, begin + vga::columns, before) || (blink_turned && blinks);
     }
     if (cursor_moved || cursor_turned) {
         rows.set(static_cast<std::size_t>(was.row));
@@ -150,9 +150,8 @@ Coded code_colours(const std::vector<std::uint32_t>& picture, const vga::Rect& r
     }
     coded.pixels.reserve(static_cast<std::size_t>((r.right - r.left + 1) * (r.bottom - r.top + 1)));
     previous = picture[at(r.left, r.top)];
-    GifPixelType previous_index =
-        index[static_cast<std::size_t>(std::lower_bound(colours.begin(), colours.end(), previous) -
-                                       colours.begin())];
+    GifPixelType previous_index = index[static_cast<std::size_t>(
+        std::lower_bound(colours.begin(), colours.end(), previous) - colours.begin())];
     for (int y = r.top; y <= r.bottom; ++y)
         for (int x = r.left; x <= r.right; ++x) {
             const std::uint32_t c = picture[at(x, y)];
@@ -192,8 +191,8 @@ struct Recorder::State {
     // the screen looks like; what it is about to look like.
     std::vector<std::uint32_t> canvas, screen, fresh;
     render::Image text; // the 720 x 400 text picture that `fresh` is scaled from
-    scaler::Fit text_fit = scaler::fit(render::text_width, render::text_height,
-                                       scaler::Box{0, 0, width, height});
+    scaler::Fit text_fit =
+        scaler::fit(render::text_width, render::text_height, scaler::Box{0, 0, width, height});
 
     ~State() {
         if (gif) EGifCloseFile(gif, nullptr);
@@ -302,7 +301,7 @@ struct Recorder::State {
         if (!gif && !start_file()) return false;
         // The first frame is all of the screen: before it a viewer shows nothing, or any
         // colour it likes.
-        vga::Rect r = !started                ? vga::Rect{0, 0, width - 1, height - 1}
+        vga::Rect r = !started            ? vga::Rect{0, 0, width - 1, height - 1}
                       : unwritten.empty() ? unwritten
                                           : difference(screen, canvas, unwritten);
         started = true;
@@ -382,8 +381,8 @@ struct Recorder::State {
     bool look_at(const vga::Adapter& a, std::int64_t t) {
         const render::Phases ph = render::phases_at(t);
         const bool everything =
-            a.mode != last.mode || (a.mode == vga::Mode::graphics ? a.palette != last.palette
-                                                                  : !same_text_look(a, last));
+            a.mode != last.mode ||
+            (a.mode == vga::Mode::graphics ? a.palette != last.palette : !same_text_look(a, last));
         const vga::Rect drawn = draw_fresh(a, ph, everything);
         const vga::Rect changed = drawn.empty() ? drawn : difference(fresh, screen, drawn);
         if (!changed.empty()) {
@@ -428,7 +427,7 @@ Recorder::Recorder(std::unique_ptr<State> state) : s_(std::move(state)) {}
 Recorder::~Recorder() = default;
 
 std::unique_ptr<Recorder> Recorder::open(const Options& options, std::string& error) {
-    struct stat st{};
+    struct stat st {};
     if (::stat(options.path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
         error = options.path + ": " + std::strerror(EISDIR);
         return nullptr;

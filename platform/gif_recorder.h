@@ -11,7 +11,7 @@
 namespace gif_recorder {
 
 struct Options {
-    std::string path;  // the GIF to make; written as path + ".part" and renamed when complete
+    std::string path; // the GIF to make; written as path + ".part" and renamed when complete
     bool loop = true; // loop for ever (the Netscape extension), else play once
 };
 

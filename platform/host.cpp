@@ -4,8 +4,8 @@
 #include "data_dir.h"
 #include "display.h"
 #include "exit_status.h"
-#include "headless_display.h"
 #include "gif_recorder.h"
+#include "headless_display.h"
 #include "platform.h"
 #include "recording_display.h"
 #include "script.h"
@@ -188,15 +188,16 @@ void hostinit(int argc, char** argv) {
     std::unique_ptr<gif_recorder::Recorder> recorder;
     if (record) {
         std::string error;
-        recorder = gif_recorder::Recorder::open({data_dir::from_start(*record), !record_once}, error);
+        recorder =
+            gif_recorder::Recorder::open({data_dir::from_start(*record), !record_once}, error);
         if (!recorder) {
             std::fprintf(stderr, "%s: cannot record the run: %s\n", program_name, error.c_str());
-            std::exit(2);
+            std::exit(exit_status::bad_option);
         }
     }
 
-    std::unique_ptr<Display> shown = headless ? make_headless_display(std::move(parsed.tokens))
-                                              : make_window_display(window);
+    std::unique_ptr<Display> shown =
+        headless ? make_headless_display(std::move(parsed.tokens)) : make_window_display(window);
     if (recorder) shown = make_recording_display(std::move(shown), std::move(recorder), !headless);
     use_display(std::move(shown));
     console::catch_standard_output();

@@ -2,6 +2,7 @@
 // the end of the run, by return, exit or signal, finishes the GIF.
 #include "recording_display.h"
 
+#include "exit_status.h"
 #include "machine.h"
 #include "terminal.h"
 
@@ -16,9 +17,6 @@
 
 namespace host {
 namespace {
-
-// The status of a run whose recording could not be written.
-constexpr int unwritable_status = 3;
 
 sigset_t end_signals() {
     sigset_t set;
@@ -53,7 +51,7 @@ class RecordingDisplay final : public Display {
         }
         if (!written) {
             report();
-            std::exit(unwritable_status); // the display is closed at exit
+            std::exit(exit_status::output_not_written); // the display is closed at exit
         }
         return shown_->wait(until_us, for_key);
     }
@@ -69,10 +67,9 @@ class RecordingDisplay final : public Display {
         }
         shown_->finish();
         if (!written) {
-            // Called at exit: a second exit would be undefined, so the status is set this way.
+            // Called at exit: the normal end's status becomes that of an output not written.
             report();
-            std::fflush(stdout);
-            _exit(unwritable_status);
+            exit_status::output_failed();
         }
     }
 
@@ -97,7 +94,7 @@ class RecordingDisplay final : public Display {
         }
         if (!written) report();
         terminal::put_back();
-        if (!written) _exit(unwritable_status);
+        if (!written) _exit(exit_status::output_not_written);
         // Ended by the signal itself, as without a recording.
         std::signal(sig, SIG_DFL);
         sigset_t one;

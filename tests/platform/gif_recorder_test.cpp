@@ -56,8 +56,9 @@ Gif read_gif(const std::filesystem::path& path) {
         const SavedImage* first = gif->ImageCount ? &gif->SavedImages[0] : nullptr;
         for (int e = 0; first && e < first->ExtensionBlockCount; ++e) {
             const ExtensionBlock& b = first->ExtensionBlocks[e];
-            g.loops = g.loops || (b.Function == APPLICATION_EXT_FUNC_CODE && b.ByteCount == 11 &&
-                                  std::string(reinterpret_cast<char*>(b.Bytes), 11) == "NETSCAPE2.0");
+            g.loops =
+                g.loops || (b.Function == APPLICATION_EXT_FUNC_CODE && b.ByteCount == 11 &&
+                            std::string(reinterpret_cast<char*>(b.Bytes), 11) == "NETSCAPE2.0");
         }
         for (int n = 0; n < gif->ImageCount; ++n) {
             const SavedImage& image = gif->SavedImages[n];

@@ -35,18 +35,19 @@ TEST_P(UnwritableRecording, StopsTheRunBeforeItStarts) {
         run_program(dir.path(), {"--headless", "--keys", "shot:s.png x", "--record", c.path});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "npp-mnemo: cannot record the run: " + target.string() + ": " + c.reason + "\n");
+    EXPECT_EQ(r.err,
+              "npp-mnemo: cannot record the run: " + target.string() + ": " + c.reason + "\n");
     EXPECT_FALSE(std::filesystem::exists(dir / "s.png")) << "the run started";
     EXPECT_FALSE(std::filesystem::exists(target.string() + ".part"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Places, UnwritableRecording,
-    ::testing::Values(
-        Unwritable{"NoSuchDirectory", "missing/run.gif", "No such file or directory"},
-        // /proc takes no new file, whoever asks (the tests may run as root).
-        Unwritable{"DirectoryTakesNoFile", "/proc/run.gif", "No such file or directory"},
-        Unwritable{"NameOfADirectory", "taken", "Is a directory"}),
+    ::testing::Values(Unwritable{"NoSuchDirectory", "missing/run.gif", "No such file or directory"},
+                      // /proc takes no new file, whoever asks (the tests may run as root).
+                      Unwritable{"DirectoryTakesNoFile", "/proc/run.gif",
+                                 "No such file or directory"},
+                      Unwritable{"NameOfADirectory", "taken", "Is a directory"}),
     [](const auto& info) { return info.param.name; });
 
 // A disk that fills during the run (here a limit on the size of a file, its signal ignored so
@@ -54,11 +55,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Recording, AWriteThatFailsLaterEndsTheRunWithStatus3AndNoFile) {
     TempDir dir;
     for (const char* name : {"vga.drv", "191.bmp", "58.bmp"}) dir.add_run_file(name);
-    const RunResult r = run_program(
-        dir.path(),
-        {"-c", "trap '' XFSZ; ulimit -f 16 && exec \"$0\" \"$@\"", NPP_BINARY, "--headless",
-         "--keys", "x enter wait:30000 esc", "--record", "run.gif"},
-        "", "/bin/sh");
+    const RunResult r =
+        run_program(dir.path(),
+                    {"-c", "trap '' XFSZ; ulimit -f 16 && exec \"$0\" \"$@\"", NPP_BINARY,
+                     "--headless", "--keys", "x enter wait:30000 esc", "--record", "run.gif"},
+                    "", "/bin/sh");
     EXPECT_EQ(r.status, 3);
     EXPECT_EQ(r.err, "npp-mnemo: cannot record the run: " + (dir / "run.gif").string() +
                          ": File too large\n");

@@ -65,11 +65,10 @@ class WindowRecordingTest : public ::testing::Test {
     // The GIF's picture at a moment of its first play.
     Picture frame_at(int ms) const {
         const std::string png = (dir / ("frame-" + std::to_string(ms) + ".png")).string();
-        const RunResult r =
-            run_program(dir.path(),
-                        {GIF_FRAMES_SCRIPT, "frame", (dir / "run.gif").string(),
-                         std::to_string(ms), png},
-                        "", PYTHON);
+        const RunResult r = run_program(
+            dir.path(),
+            {GIF_FRAMES_SCRIPT, "frame", (dir / "run.gif").string(), std::to_string(ms), png}, "",
+            PYTHON);
         Picture p;
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_TRUE(read_png(png, p));
@@ -111,7 +110,7 @@ TEST_F(WindowRecordingTest, ShowsWhatTheWindowShowedAtTheRealPace) {
     }
     x->type(window, {"Return"});
     ASSERT_TRUE(shows(window, menu)) << "no menu";
-    x->type(window, {"Return", "space"}); // the animation, to end after its first pass
+    x->type(window, {"Return", "space"});             // the animation, to end after its first pass
     std::this_thread::sleep_for(milliseconds(33000)); // the pass takes 34.85 s
     ASSERT_TRUE(shows(window, menu)) << "no menu after the pass";
     const auto menu_seen = std::chrono::steady_clock::now();
@@ -122,8 +121,7 @@ TEST_F(WindowRecordingTest, ShowsWhatTheWindowShowedAtTheRealPace) {
     ASSERT_TRUE(d.read);
     EXPECT_EQ(d.loop, "0");
     EXPECT_EQ(d.cs.back(), hold_cs);
-    const double real_cs =
-        std::chrono::duration<double, std::centi>(menu_seen - started).count();
+    const double real_cs = std::chrono::duration<double, std::centi>(menu_seen - started).count();
     EXPECT_NEAR(d.sum_before_last(), real_cs, real_cs * 0.02)
         << "the GIF's time against the real time of the run to the menu after the pass";
     EXPECT_GT(d.cs.size(), 404u);
