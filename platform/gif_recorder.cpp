@@ -285,6 +285,12 @@ struct Recorder::State {
             if (!map) return fail("cannot write the GIF: out of memory");
         }
         const int w = r.right - r.left + 1, h = r.bottom - r.top + 1;
+        // giflib keeps a copy of the last image's own table, and forgets it without freeing it
+        // when an image without one follows: it is freed here first.
+        if (!map && gif->Image.ColorMap) {
+            GifFreeMapObject(gif->Image.ColorMap);
+            gif->Image.ColorMap = nullptr;
+        }
         const bool ok = EGifPutImageDesc(gif, r.left, r.top, w, h, false, map) == GIF_OK;
         GifFreeMapObject(map);
         if (!ok) return gif_failed();

@@ -110,8 +110,12 @@ TEST_F(WindowRecordingTest, ShowsWhatTheWindowShowedAtTheRealPace) {
     }
     x->type(window, {"Return"});
     ASSERT_TRUE(shows(window, menu)) << "no menu";
-    x->type(window, {"Return", "space"});             // the animation, to end after its first pass
-    std::this_thread::sleep_for(milliseconds(33000)); // the pass takes 34.85 s
+    x->type(window, {"Return"}); // the animation
+    // A key typed during the pass ends the animation after it (typed before the first pass
+    // begins, it would end it at once).
+    std::this_thread::sleep_for(milliseconds(1000));
+    x->type(window, {"space"});
+    std::this_thread::sleep_for(milliseconds(32000)); // the pass takes 34.85 s
     ASSERT_TRUE(shows(window, menu)) << "no menu after the pass";
     const auto menu_seen = std::chrono::steady_clock::now();
     x->close(window);
