@@ -4,8 +4,10 @@
 #include "data_dir.h"
 #include "display.h"
 #include "exit_status.h"
+#include "gif_recorder.h"
 #include "headless_display.h"
 #include "platform.h"
+#include "recording_display.h"
 #include "script.h"
 #include "sdl_display.h"
 
@@ -30,8 +32,8 @@ void finish_at_exit() {
 }
 
 const char usage[] =
-    "usage: npp-mnemo [--data DIR] [--scale N] [--fullscreen]\n"
-    "       npp-mnemo [--data DIR] --headless --keys LIST\n"
+    "usage: npp-mnemo [--data DIR] [--scale N] [--fullscreen] [--record FILE [--record-once]]\n"
+    "       npp-mnemo [--data DIR] --headless --keys LIST [--record FILE [--record-once]]\n"
     "       npp-mnemo --help | --version\n"
     "\n"
     "Shows the mnemonic diagram of a nuclear power plant with a water-cooled reactor, as the\n"
@@ -40,6 +42,8 @@ const char usage[] =
     "the installed " NPP_DATA_DIR ".\n"
     "\n"
     "  --data DIR     read the program's files from DIR\n"
+    "  --record FILE  record the run as an animated GIF, at the program's own pace\n"
+    "  --record-once  make the recording play once (it loops for ever otherwise)\n"
     "\n"
     "Window options:\n"
     "  --scale N      show the 640 x 480 screen N times as large (default: as large as fits)\n"
@@ -95,8 +99,9 @@ void use_display(std::unique_ptr<Display> d) {
 void hostinit(int argc, char** argv) {
     using namespace host;
     exit_status::settle_at_exit();
-    bool headless = false, keys_given = false;
+    bool headless = false, keys_given = false, record_once = false;
     std::string keys;
+    std::optional<std::string> record;
     std::optional<std::filesystem::path> data;
     WindowOptions window;
     std::vector<std::string> seen;
@@ -135,6 +140,12 @@ void hostinit(int argc, char** argv) {
             std::exit(0);
         } else if (name == "--data") {
             data = value();
+        } else if (name == "--record") {
+            record = value();
+            if (record->empty()) bad_usage("option --record needs a file name");
+        } else if (name == "--record-once") {
+            flag();
+            record_once = true;
         } else if (name == "--headless") {
             flag();
             headless = true;
@@ -163,6 +174,7 @@ void hostinit(int argc, char** argv) {
     if (headless && !keys_given) bad_usage("--headless needs --keys LIST");
     if (headless && (window.scale || window.fullscreen))
         bad_usage("--scale and --fullscreen are for the window, not --headless");
+    if (record_once && !record) bad_usage("--record-once needs --record FILE");
 
     script::Parsed parsed = script::parse(keys);
     if (!parsed.error.empty()) bad_usage(parsed.error);
@@ -171,11 +183,23 @@ void hostinit(int argc, char** argv) {
     for (script::Token& t : parsed.tokens)
         if (!t.path.empty()) t.path = data_dir::from_start(t.path);
 
-    if (headless) {
-        use_display(make_headless_display(std::move(parsed.tokens)));
-    } else {
-        use_display(make_window_display(window));
+    // The recording's file is made now, so that a place that takes none stops the run before
+    // it starts.
+    std::unique_ptr<gif_recorder::Recorder> recorder;
+    if (record) {
+        std::string error;
+        recorder =
+            gif_recorder::Recorder::open({data_dir::from_start(*record), !record_once}, error);
+        if (!recorder) {
+            std::fprintf(stderr, "%s: cannot record the run: %s\n", program_name, error.c_str());
+            std::exit(exit_status::bad_option);
+        }
     }
+
+    std::unique_ptr<Display> shown =
+        headless ? make_headless_display(std::move(parsed.tokens)) : make_window_display(window);
+    if (recorder) shown = make_recording_display(std::move(shown), std::move(recorder), !headless);
+    use_display(std::move(shown));
     console::catch_standard_output();
     std::atexit(finish_at_exit);
 }

@@ -16,6 +16,13 @@ termios terminal_as_found{};
 bool terminal_saved = false;
 
 void end_on_signal(int sig) {
+    put_back();
+    raise(sig); // the handler was reset: this time the signal ends the process
+}
+
+} // namespace
+
+void put_back() {
     // Only when changed: from the background, setting the terminal would stop the process.
     termios now{};
     if (terminal_saved && tcgetattr(STDIN_FILENO, &now) == 0 &&
@@ -23,10 +30,7 @@ void end_on_signal(int sig) {
          now.c_cc[VMIN] != terminal_as_found.c_cc[VMIN] ||
          now.c_cc[VTIME] != terminal_as_found.c_cc[VTIME]))
         tcsetattr(STDIN_FILENO, TCSANOW, &terminal_as_found);
-    raise(sig); // the handler was reset: this time the signal ends the process
 }
-
-} // namespace
 
 int read_key() {
     unsigned char byte = 0;

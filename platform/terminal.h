@@ -13,4 +13,8 @@ int read_key();
 // changed since this call, it is put back as it was found first.
 void restore_on_signals();
 
+// Puts the terminal back as restore_on_signals found it, if it has changed since; nothing
+// before that call. Safe in a signal handler, and for a thread that ends the run on a signal.
+void put_back();
+
 } // namespace terminal

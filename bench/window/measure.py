@@ -3,12 +3,13 @@
 over a whole animation pass, the real length of a pass against its 34,850 ms of delays, start-up
 to the first frame, key-to-frame latency and resident memory.
 
-    bench/window/measure.py [--run-dir build/run] [--opengl]
+    bench/window/measure.py [--run-dir build/run] [--opengl] [--record]
 
 Needs Xvfb, and libX11 and libXtst (which xdotool brings). The program runs from the run
 directory; keys are typed with XTest and the screen is read with XGetImage, a few times a
 millisecond, so that each moment is known to about a millisecond. --opengl measures SDL's
-OpenGL path as well (SDL_FRAMEBUFFER_ACCELERATION=1), for comparison.
+OpenGL path as well (SDL_FRAMEBUFFER_ACCELERATION=1), for comparison; --record measures the
+window recording the run into a GIF (--record FILE) as well, and gives the file's size.
 """
 
 import argparse
@@ -18,6 +19,7 @@ import signal
 import statistics
 import subprocess
 import sys
+import tempfile
 import time
 
 PASS_DELAYS_MS = 34850  # the sum of the delays of one pass of the flow animation
@@ -137,7 +139,7 @@ def share(program, server, seconds):
     return (p1 - p0) / (t1 - t0), (s1 - s0) / (t1 - t0)
 
 
-def measure(run_dir, display, server, env_extra, idle_seconds):
+def measure(run_dir, display, server, env_extra, args_extra, idle_seconds):
     scr = Screen(display)
     env = dict(os.environ, DISPLAY=display, **env_extra)
     env.pop("WAYLAND_DISPLAY", None)
@@ -147,7 +149,7 @@ def measure(run_dir, display, server, env_extra, idle_seconds):
     markers = (270, 200, 140, 560)  # the left marker's column, items 1 to 3
 
     t0 = time.monotonic()
-    program = subprocess.Popen([os.path.join(run_dir, "npp-mnemo"), "--scale", "2"],
+    program = subprocess.Popen([os.path.join(run_dir, "npp-mnemo"), "--scale", "2", *args_extra],
                                cwd=run_dir, env=env, stdout=subprocess.DEVNULL,
                                stderr=subprocess.DEVNULL)
     try:
@@ -220,18 +222,25 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--run-dir", default=os.path.join(here, "..", "..", "build", "run"))
     parser.add_argument("--opengl", action="store_true")
+    parser.add_argument("--record", action="store_true")
     parser.add_argument("--idle-seconds", type=float, default=20)
     args = parser.parse_args()
     run_dir = os.path.abspath(args.run_dir)
 
     server, display = start_xvfb()
     try:
-        paths = [("window framebuffer (as shipped)", {})]
+        gif = os.path.join(tempfile.mkdtemp(), "run.gif")
+        paths = [("window framebuffer (as shipped)", {}, [])]
         if args.opengl:
             paths.append(("OpenGL (SDL_FRAMEBUFFER_ACCELERATION=1)",
-                          {"SDL_FRAMEBUFFER_ACCELERATION": "1"}))
-        for name, env in paths:
-            fig = measure(run_dir, display, server, env, args.idle_seconds)
+                          {"SDL_FRAMEBUFFER_ACCELERATION": "1"}, []))
+        if args.record:
+            paths.append(("window framebuffer, recording a GIF (--record)", {}, ["--record", gif]))
+        for name, env, extra in paths:
+            fig = measure(run_dir, display, server, env, extra, args.idle_seconds)
+            if extra:
+                fig.append(("GIF of the run, ended by SIGTERM (KiB)", os.path.getsize(gif) / 1024))
+                os.remove(gif)
             print(f"## {name}")
             for key, value in fig:
                 if "CPU %" in key:

@@ -32,8 +32,8 @@ for field in Package Version Architecture Maintainer Section Priority Depends De
     [ -n "$value" ] || { echo "the package has no $field" >&2; status=1; }
 done
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || { echo "version is not $version" >&2; status=1; }
-# The libraries come from dpkg-shlibdeps: SDL2 and libpng at least.
-for lib in libsdl2 libpng libc6; do
+# The libraries come from dpkg-shlibdeps: SDL2, libpng and giflib at least.
+for lib in libsdl2 libpng libgif libc6; do
     dpkg-deb -f "$deb" Depends | grep -q "$lib" || { echo "Depends lacks $lib" >&2; status=1; }
 done
 

@@ -98,7 +98,16 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"ScaleWithoutANumber", {"--scale"}, "option --scale needs a value"},
         BadLine{"WindowOptionWhenHeadless",
                 {"--headless", "--scale", "2", "--keys", "x"},
-                "--scale and --fullscreen are for the window, not --headless"}),
+                "--scale and --fullscreen are for the window, not --headless"},
+        BadLine{"RecordOnceWithoutRecord",
+                {"--headless", "--keys", "dump:d.txt", "--record-once"},
+                "--record-once needs --record FILE"},
+        BadLine{"RecordWithoutAName",
+                {"--headless", "--keys", "dump:d.txt", "--record="},
+                "option --record needs a file name"},
+        BadLine{"RecordTwice",
+                {"--headless", "--keys", "dump:d.txt", "--record", "a.gif", "--record", "b.gif"},
+                "option --record given twice"}),
     [](const auto& info) { return info.param.name; });
 
 // --keys=LIST is --keys LIST.

@@ -1,0 +1,154 @@
+// What recording a run as a GIF costs, headless: a frame of one animation step, a frame of the
+// whole screen, a text page, and one whole pass of the animation recorded as the program draws
+// it, against the same pass unrecorded. The file's size is a counter of the pass.
+#include "support/test_display.h"
+
+#include "animation.h"
+#include "gif_recorder.h"
+#include "keyboard.h"
+#include "machine.h"
+#include "picture.h"
+#include "platform.h"
+
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace {
+
+const std::string gif_path = "/tmp/npp-mnemo-bench-" + std::to_string(getpid()) + ".gif";
+
+std::unique_ptr<gif_recorder::Recorder> open_recorder() {
+    std::string error;
+    auto r = gif_recorder::Recorder::open({gif_path, true}, error);
+    if (!r) std::abort();
+    return r;
+}
+
+void start_graphics() {
+    if (!testing_support::fresh_graphics_machine()) std::abort();
+    std::filesystem::current_path(NPP_RUN_DIR);
+}
+
+// A display whose waits move a virtual clock and sample the screen into a recorder (when it
+// has one); at its second wait, the first step of a pass, it types a key, so that the
+// animation stops after that pass.
+class PassDisplay final : public host::Display {
+  public:
+    explicit PassDisplay(gif_recorder::Recorder* recorder) : recorder_(recorder) {}
+    bool detect() override { return true; }
+    void open() override {}
+    bool is_open() const override { return true; }
+    std::int64_t now() override { return clock_; }
+    bool wait(std::int64_t until_us, bool) override {
+        if (recorder_ && !recorder_->sample(pc::machine.video, clock_)) std::abort();
+        if (++waits_ == 2) keyboard::press({' ', false});
+        clock_ = std::max(clock_, until_us);
+        return true;
+    }
+    std::int64_t clock_ = 0;
+
+  private:
+    gif_recorder::Recorder* recorder_;
+    int waits_ = 0;
+};
+
+// One pass: the diagram drawn, 404 steps lit and put out, the key read back from the buffer.
+void run_pass(gif_recorder::Recorder* recorder) {
+    auto display = std::make_unique<PassDisplay>(recorder);
+    PassDisplay& d = *display;
+    host::use_display(std::move(display));
+    draw1(5, -2);
+    flow();
+    getch();
+    if (recorder && !recorder->finish(d.clock_)) std::abort();
+}
+
+void BM_PassUnrecorded(benchmark::State& state) {
+    start_graphics();
+    for (auto _ : state) run_pass(nullptr);
+}
+BENCHMARK(BM_PassUnrecorded)->Unit(benchmark::kMillisecond);
+
+void BM_PassRecorded(benchmark::State& state) {
+    start_graphics();
+    for (auto _ : state) {
+        auto r = open_recorder();
+        run_pass(r.get());
+    }
+    state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(gif_path));
+    std::filesystem::remove(gif_path);
+}
+BENCHMARK(BM_PassRecorded)->Unit(benchmark::kMillisecond);
+
+// A step of the animation: a dash lit where the last one is put out, 150 ms later.
+void BM_FrameOfAStep(benchmark::State& state) {
+    start_graphics();
+    draw1(5, -2);
+    auto r = open_recorder();
+    vga::Adapter& a = pc::machine.video;
+    std::int64_t t = 0;
+    int i = 0;
+    for (auto _ : state) {
+        const int y = 150 + (i % 10) * 10;
+        for (int k = 0; k <= 10; ++k) a.pixel(144, y + k) = (i & 1) ? 10 : 15;
+        if (!r->sample(a, t += 150'000)) std::abort();
+        ++i;
+    }
+    r->finish(t);
+    std::filesystem::remove(gif_path);
+}
+BENCHMARK(BM_FrameOfAStep)->Unit(benchmark::kMicrosecond);
+
+// The whole screen changed: the menu and the diagram by turns.
+void BM_FrameOfTheWholeScreen(benchmark::State& state) {
+    start_graphics();
+    draw(0, -2);
+    const auto menu = pc::machine.video.pixels;
+    draw1(5, -2);
+    const auto diagram = pc::machine.video.pixels;
+    auto r = open_recorder();
+    std::int64_t t = 0;
+    int i = 0;
+    for (auto _ : state) {
+        pc::machine.video.pixels = (i++ & 1) ? menu : diagram;
+        if (!r->sample(pc::machine.video, t += 500'000)) std::abort();
+    }
+    r->finish(t);
+    std::filesystem::remove(gif_path);
+}
+BENCHMARK(BM_FrameOfTheWholeScreen)->Unit(benchmark::kMicrosecond);
+
+// A text page, drawn whole: scaled to 640 x 480, with its own colour table.
+void BM_FrameOfATextPage(benchmark::State& state) {
+    start_graphics();
+    vga::Adapter& a = pc::machine.video;
+    a.set_text_mode(3);
+    for (int row = 0; row < vga::rows; ++row)
+        for (int col = 0; col < vga::columns; ++col)
+            a.cell(row, col) = {static_cast<std::uint8_t>('A' + (row + col) % 26),
+                                static_cast<std::uint8_t>(row % 2 ? 0x03 : 0x82)};
+    auto r = open_recorder();
+    std::int64_t t = 0;
+    int i = 0;
+    for (auto _ : state) {
+        a.cell(0, 0).ch = static_cast<std::uint8_t>('a' + i++ % 26);
+        a.set_graphics_mode(); // the whole page drawn afresh each time
+        if (!r->sample(a, t += 10'000)) std::abort();
+        a.mode = vga::Mode::text;
+        if (!r->sample(a, t += 10'000)) std::abort();
+    }
+    state.SetItemsProcessed(state.iterations());
+    r->finish(t);
+    std::filesystem::remove(gif_path);
+}
+BENCHMARK(BM_FrameOfATextPage)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

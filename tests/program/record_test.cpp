@@ -1,0 +1,88 @@
+// --record as a person meets its failures: a place that takes no file stops the run before it
+// starts, a write that fails later ends it with status 3 and leaves no file; and where a
+// relative name lands.
+#include "support/run.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+using namespace testing_support;
+
+namespace {
+
+struct Unwritable {
+    const char* name;
+    std::string path;   // under the test's directory when relative
+    std::string reason; // the end of the message
+    friend void PrintTo(const Unwritable& c, std::ostream* os) { *os << c.name; }
+};
+
+class UnwritableRecording : public ::testing::TestWithParam<Unwritable> {};
+
+// One line naming the file and the reason, status 2, and nothing of the run: no output, no
+// shot, no file left where it was asked for.
+TEST_P(UnwritableRecording, StopsTheRunBeforeItStarts) {
+    const Unwritable& c = GetParam();
+    TempDir dir;
+    dir.add_run_file("vga.drv");
+    std::filesystem::create_directory(dir / "taken");
+    const std::filesystem::path target =
+        c.path[0] == '/' ? std::filesystem::path(c.path) : dir / c.path;
+    const RunResult r =
+        run_program(dir.path(), {"--headless", "--keys", "shot:s.png x", "--record", c.path});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err,
+              "npp-mnemo: cannot record the run: " + target.string() + ": " + c.reason + "\n");
+    EXPECT_FALSE(std::filesystem::exists(dir / "s.png")) << "the run started";
+    EXPECT_FALSE(std::filesystem::exists(target.string() + ".part"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, UnwritableRecording,
+    ::testing::Values(Unwritable{"NoSuchDirectory", "missing/run.gif", "No such file or directory"},
+                      // /proc takes no new file, whoever asks (the tests may run as root).
+                      Unwritable{"DirectoryTakesNoFile", "/proc/run.gif",
+                                 "No such file or directory"},
+                      Unwritable{"NameOfADirectory", "taken", "Is a directory"}),
+    [](const auto& info) { return info.param.name; });
+
+// A disk that fills during the run (here a limit on the size of a file, its signal ignored so
+// that the write fails instead): status 3, one line, neither the GIF nor its .part left.
+TEST(Recording, AWriteThatFailsLaterEndsTheRunWithStatus3AndNoFile) {
+    TempDir dir;
+    for (const char* name : {"vga.drv", "191.bmp", "58.bmp"}) dir.add_run_file(name);
+    const RunResult r =
+        run_program(dir.path(),
+                    {"-c", "trap '' XFSZ; ulimit -f 16 && exec \"$0\" \"$@\"", NPP_BINARY,
+                     "--headless", "--keys", "x enter wait:30000 esc", "--record", "run.gif"},
+                    "", "/bin/sh");
+    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(r.err, "npp-mnemo: cannot record the run: " + (dir / "run.gif").string() +
+                         ": File too large\n");
+    EXPECT_FALSE(std::filesystem::exists(dir / "run.gif"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "run.gif.part"));
+}
+
+// A relative name is of the directory the run started in, though the program runs in its data
+// directory; the file is complete when the run ends, and nothing else is left.
+TEST(Recording, ARelativeNameLandsWhereTheRunStarted) {
+    TempDir dir;
+    std::filesystem::create_directory(dir / "data");
+    for (const char* name : {"vga.drv", "191.bmp", "58.bmp"}) {
+        std::filesystem::copy_file(std::filesystem::path(NPP_RUN_DIR) / name, dir / "data" / name);
+    }
+    const RunResult r = run_program(
+        dir.path(), {"--data", "data", "--headless", "--keys", "x", "--record", "run.gif"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string gif = read_file(dir / "run.gif");
+    EXPECT_EQ(gif.substr(0, 6), "GIF89a");
+    EXPECT_EQ(gif.back(), ';') << "the GIF's trailer";
+    EXPECT_FALSE(std::filesystem::exists(dir / "run.gif.part"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "data" / "run.gif"));
+}
+
+} // namespace
