@@ -25,7 +25,7 @@ namespace {
 constexpr int width = vga::width;
 constexpr int height = vga::height;
 constexpr int longest_delay_cs = 65535; // what a GIF's 16-bit delay holds
-constexpr std::size_t write_chunk = 64 * 1024;
+constexpr std::size_t write_chunk = std::size_t{64} * 1024;
 
 // The program's clock in centiseconds, to the nearest. Frames end where the clock does, so the
 // rounding of one frame is made good by the next and never adds up.
@@ -34,7 +34,7 @@ std::int64_t centiseconds(std::int64_t t_us) {
 }
 
 std::size_t at(int x, int y) {
-    return static_cast<std::size_t>(y * width + x);
+    return static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x);
 }
 
 // The bounding box of the pixels in which two 640 x 480 pictures differ, within `within`.
@@ -68,8 +68,8 @@ std::bitset<vga::rows> changed_rows(const vga::Adapter& was, render::Phases was_
     const bool cursor_turned = was_phases.cursor_on != phases.cursor_on;
     const bool blink_turned = was_phases.blink_on != phases.blink_on;
     for (int row = 0; row < vga::rows; ++row) {
-        const auto begin = now.cells.begin() + row * vga::columns;
-        const auto before = was.cells.begin() + row * vga::columns;
+        const auto begin = now.cells.begin() + static_cast<std::ptrdiff_t>(row) * vga::columns;
+        const auto before = was.cells.begin() + static_cast<std::ptrdiff_t>(row) * vga::columns;
         const bool blinks = std::any_of(begin, begin + vga::columns,
                                         [](const vga::Cell& c) { return c.attr & 0x80; });
         rows[static_cast<std::size_t>(row)] =
@@ -148,7 +148,8 @@ Coded code_colours(const std::vector<std::uint32_t>& picture, const vga::Rect& r
             if (k < kept) coded.local[k] = gif_colour(colours[k]);
         }
     }
-    coded.pixels.reserve(static_cast<std::size_t>((r.right - r.left + 1) * (r.bottom - r.top + 1)));
+    coded.pixels.reserve(static_cast<std::size_t>(r.right - r.left + 1) *
+                         static_cast<std::size_t>(r.bottom - r.top + 1));
     previous = picture[at(r.left, r.top)];
     GifPixelType previous_index = index[static_cast<std::size_t>(
         std::lower_bound(colours.begin(), colours.end(), previous) - colours.begin())];
@@ -295,7 +296,9 @@ struct Recorder::State {
         GifFreeMapObject(map);
         if (!ok) return gif_failed();
         for (int y = 0; y < h; ++y)
-            if (EGifPutLine(gif, &coded.pixels[static_cast<std::size_t>(y * w)], w) != GIF_OK)
+            if (EGifPutLine(
+                    gif, &coded.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(w)],
+                    w) != GIF_OK)
                 return gif_failed();
         copy_rect(screen, canvas, r);
         return true;
@@ -338,7 +341,8 @@ struct Recorder::State {
             if (!rows[static_cast<std::size_t>(row)]) continue;
             render::text_row(a, row, ph.blink_on, ph.cursor_on, text);
         }
-        scaler::Target target{fresh.data(), width * 4, width, height, 0};
+        scaler::Target target{fresh.data(), static_cast<std::ptrdiff_t>(width) * 4, width, height,
+                              0};
         for (int row = 0; row < vga::rows;) {
             if (!rows[static_cast<std::size_t>(row)]) {
                 ++row;
@@ -446,13 +450,13 @@ std::unique_ptr<Recorder> Recorder::open(const Options& options, std::string& er
         error = options.path + ": " + std::strerror(errno);
         return nullptr;
     }
-    const std::size_t pixels = static_cast<std::size_t>(width * height);
+    const std::size_t pixels = std::size_t{width} * height;
     s->canvas.assign(pixels, 0);
     s->screen.assign(pixels, 0);
     s->fresh.assign(pixels, 0);
     s->text.width = render::text_width;
     s->text.height = render::text_height;
-    s->text.rgb.assign(static_cast<std::size_t>(render::text_width * render::text_height), 0);
+    s->text.rgb.assign(std::size_t{render::text_width} * render::text_height, 0);
     return std::unique_ptr<Recorder>(new Recorder(std::move(s)));
 }
 
