@@ -98,6 +98,9 @@ class WebDisplay final : public Display {
         return own_clock_ ? wait_on_own_clock(until_us, for_key) : wait_in_time(until_us, for_key);
     }
 
+    // The program has ended: its last screen stays on the page.
+    void finish() override { present(now()); }
+
   private:
     bool wait_in_time(std::int64_t until_us, bool for_key) {
         // A key already typed is read without waiting: the screen is still on its way to the
@@ -115,19 +118,24 @@ class WebDisplay final : public Display {
     }
 
     // The clock moves only here, to the end of a delay or to the page's stop, whichever comes
-    // first; at the stop the screen is shown and the program halts.
+    // first. At every wait that finds the clock at the stop the screen is shown and the program
+    // halts, as the headless display's typist looks at the screen at every wait; a read that
+    // finds a key already typed is no wait.
     bool wait_on_own_clock(std::int64_t until_us, bool for_key) {
-        if (for_key && keyboard::waiting()) return true;
         for (;;) {
-            if (for_key ? keyboard::waiting() : clock_ >= until_us) return true;
-            const auto stop = static_cast<std::int64_t>(js_stop_ms() * 1000);
+            if (for_key && keyboard::waiting()) return true;
+            const auto stop = static_cast<std::int64_t>(std::llround(js_stop_ms() * 1000));
+            if (clock_ >= stop) {
+                present(clock_);
+                js_halt(static_cast<double>(clock_) / 1000, for_key ? 1 : 0);
+                continue;
+            }
+            if (!for_key && clock_ >= until_us) return true;
             if (!for_key && until_us <= stop) {
                 clock_ = until_us;
                 return true;
             }
-            clock_ = std::max(clock_, stop);
-            present(clock_);
-            js_halt(static_cast<double>(clock_) / 1000, for_key ? 1 : 0);
+            clock_ = stop;
         }
     }
 
