@@ -161,7 +161,7 @@ test('F12 saves the screen as shown, at its own size; the run can be run again',
 
 test('a pass takes its 34,850 ms of delays, within 0.5 %', async () => {
   // The real moments of the canvas's updates: the first frame of the diagram and the first of
-  // the menu after the pass, both whole screens.
+  // the menu after the pass, both nearly whole screens (the dashes are a few pixels).
   const page = await openPage(browser, fileUrl());
   await page.evaluate(() => {
     window.puts = [];
@@ -178,9 +178,9 @@ test('a pass takes its 34,850 ms of delays, within 0.5 %', async () => {
   await page.keyboard.press('Enter');
   await page.waitForTimeout(2000);
   await page.keyboard.press('x'); // ends the animation after this pass
-  await page.waitForFunction(() => window.puts.filter((p) => p.w * p.h === 640 * 480).length >= 2,
+  await page.waitForFunction(() => window.puts.filter((p) => p.w * p.h > 200000).length >= 2,
     null, { timeout: 60000 });
-  const whole = await page.evaluate(() => window.puts.filter((p) => p.w * p.h === 640 * 480).map((p) => p.t));
+  const whole = await page.evaluate(() => window.puts.filter((p) => p.w * p.h > 200000).map((p) => p.t));
   const length = whole[1] - whole[0];
   const off = (length - 34850) / 34850;
   assert.ok(off >= -0.0005 && off <= 0.005, `the pass took ${length.toFixed(1)} ms`);
