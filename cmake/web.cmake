@@ -3,6 +3,7 @@
 # made by the native tools, in a native build of this same tree (for the tests it builds the
 # native program too: the headless display's screens are what the page must show).
 include(ExternalProject)
+include(CTest)
 
 set(NATIVE_DIR ${CMAKE_BINARY_DIR}/native)
 set(NATIVE_RUN_DIR ${NATIVE_DIR}/run)
@@ -17,7 +18,7 @@ ExternalProject_Add(native
   SOURCE_DIR ${CMAKE_SOURCE_DIR}
   BINARY_DIR ${NATIVE_DIR}
   CMAKE_ARGS -DCMAKE_CXX_COMPILER=${NPP_NATIVE_CXX} -DCMAKE_BUILD_TYPE=Release
-    -DBUILD_TESTING=OFF -DNPP_DATA_ONLY=${native_data_only}
+    -DNPP_DATA_ONLY=${native_data_only} $<$<NOT:$<BOOL:${native_data_only}>>:-DBUILD_TESTING=OFF>
   INSTALL_COMMAND ""
   BUILD_ALWAYS ON # its own build knows whether the tools changed
   BUILD_BYPRODUCTS ${DATA_FILES})
@@ -61,7 +62,6 @@ set_target_properties(npp-mnemo PROPERTIES
   CXX_LINKER_LAUNCHER "${CMAKE_COMMAND};-E;env;NODE_PATH=/usr/share/nodejs")
 add_dependencies(npp-mnemo native)
 
-include(CTest)
 if(BUILD_TESTING)
   add_subdirectory(tests/web)
 endif()
