@@ -173,7 +173,6 @@ class WebDisplay final : public Display {
             full = true;
         }
         const render::Phases phases = render::phases_at(t);
-        vga::Rect changed;
         if (graphics) {
             vga::Rect r = full ? vga::Rect{0, 0, vga::width - 1, vga::height - 1} : a.dirty_pixels;
             r = {std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, vga::width - 1),
@@ -181,14 +180,11 @@ class WebDisplay final : public Display {
             if (!r.empty()) {
                 render::graphics_rect(a, r, graphics_);
                 copy(graphics_, r);
-                changed = r;
+                put(r);
             }
         } else {
-            changed = draw_text_rows(full, phases);
+            draw_text_rows(full, phases);
         }
-        if (!changed.empty())
-            js_put(rgba_.data(), width, height, changed.left, changed.top,
-                   changed.right - changed.left + 1, changed.bottom - changed.top + 1);
 
         a.dirty_mode = a.dirty_text = false;
         a.dirty_pixels = {};
@@ -201,31 +197,43 @@ class WebDisplay final : public Display {
     }
 
     // Text rows are compared with what the canvas shows and drawn again where they differ,
-    // where the cursor was or is, and where characters blink and the blink has turned. Gives
-    // the rectangle of the rows drawn.
-    vga::Rect draw_text_rows(bool full, render::Phases phases) {
+    // where the cursor was or is, and where characters blink and the blink has turned; each run
+    // of rows drawn is put into the canvas.
+    void draw_text_rows(bool full, render::Phases phases) {
         const vga::Adapter& a = pc::machine.video;
         const bool cursor_turned =
             phases.cursor_on != cursor_on_ || a.row != shown_row_ || a.col != shown_col_;
-        vga::Rect changed;
         has_blink_ = false;
-        for (int row = 0; row < vga::rows; ++row) {
-            const auto begin = a.cells.begin() + row * vga::columns;
-            const auto shown = shown_cells_.begin() + row * vga::columns;
-            const bool blinks = std::any_of(begin, begin + vga::columns,
-                                            [](const vga::Cell& c) { return c.attr & 0x80; });
-            has_blink_ = has_blink_ || blinks;
-            if (full || !std::equal(begin, begin + vga::columns, shown) ||
-                (blinks && phases.blink_on != blink_on_) ||
-                (cursor_turned && (row == a.row || row == shown_row_))) {
-                std::copy(begin, begin + vga::columns, shown);
-                render::text_row(a, row, phases.blink_on, phases.cursor_on, text_);
-                const vga::Rect r{0, row * 16, render::text_width - 1, row * 16 + 15};
+        int run_start = -1;
+        for (int row = 0; row <= vga::rows; ++row) {
+            bool redraw = false;
+            if (row < vga::rows) {
+                const auto begin = a.cells.begin() + row * vga::columns;
+                const auto shown = shown_cells_.begin() + row * vga::columns;
+                const bool blinks = std::any_of(begin, begin + vga::columns,
+                                                [](const vga::Cell& c) { return c.attr & 0x80; });
+                has_blink_ = has_blink_ || blinks;
+                redraw = full || !std::equal(begin, begin + vga::columns, shown) ||
+                         (blinks && phases.blink_on != blink_on_) ||
+                         (cursor_turned && (row == a.row || row == shown_row_));
+                if (redraw) {
+                    std::copy(begin, begin + vga::columns, shown);
+                    render::text_row(a, row, phases.blink_on, phases.cursor_on, text_);
+                }
+            }
+            if (redraw && run_start < 0) run_start = row;
+            if (!redraw && run_start >= 0) {
+                const vga::Rect r{0, run_start * 16, render::text_width - 1, row * 16 - 1};
                 copy(text_, r);
-                changed.add(r.left, r.top, r.right, r.bottom);
+                put(r);
+                run_start = -1;
             }
         }
-        return changed;
+    }
+
+    void put(const vga::Rect& r) {
+        js_put(rgba_.data(), canvas_width_, canvas_height_, r.left, r.top, r.right - r.left + 1,
+               r.bottom - r.top + 1);
     }
 
     // A rectangle of the rendered screen into the canvas's pixels.

@@ -7,8 +7,8 @@
 
 Module.nppDisplay = (() => {
   // A timer's callback that sets the next timer nests it, and from five deep the browser holds
-  // timers back to 4 ms; the program's waits follow one another from their callbacks. Each wake
-  // therefore passes through a message first, which starts afresh.
+  // timers of less than 4 ms back to 4 ms; the program's waits follow one another from their
+  // callbacks. A short timer is therefore set from a message, which starts afresh.
   const channel = new MessageChannel();
   const hops = [];
   channel.port1.onmessage = () => hops.shift()();
@@ -56,18 +56,20 @@ Module.nppDisplay = (() => {
           resolve(why);
         };
         if (deadlineMs >= 0) {
-          // Timers may end a little early: look again, to the end.
+          // Timers may end a little early: then look again, to the end.
           const arm = () => {
-            timer = setTimeout(() => hop(() => {
+            timer = setTimeout(() => {
               if (done) return;
               if (performance.now() >= deadlineMs) finish(1);
-              else arm();
-            }), Math.max(0, deadlineMs - performance.now()));
+              else hop(() => { if (!done) arm(); });
+            }, Math.max(0, deadlineMs - performance.now()));
           };
           arm();
         }
         if (frameMs >= 0) {
-          const askFrame = () => { frame = requestAnimationFrame(() => hop(() => finish(2))); };
+          // The program resumes in the frame's own callback, so that what it puts into the
+          // canvas is in that frame.
+          const askFrame = () => { frame = requestAnimationFrame(() => finish(2)); };
           const left = frameMs - performance.now();
           if (left <= 0) askFrame();
           else frameTimer = setTimeout(askFrame, left);
@@ -103,11 +105,11 @@ Module.nppDisplay = (() => {
       const taken = _npp_web_key(event.ctrlKey, event.altKey, event.shiftKey, event.metaKey) !== 0;
       if (taken && pending && pending.forKey) {
         const p = pending;
-        hop(() => p.finish(3));
+        p.finish(3);
       }
       if (taken && halted && halted.forKey) {
         const h = halted;
-        hop(() => h.resume(3));
+        h.resume(3);
       }
       return taken;
     },

@@ -179,7 +179,7 @@ test('a pass takes its 34,850 ms of delays, within 0.5 %', async () => {
   await page.waitForTimeout(2000);
   await page.keyboard.press('x'); // ends the animation after this pass
   await page.waitForFunction(() => window.puts.filter((p) => p.w * p.h > 200000).length >= 2,
-    null, { timeout: 60000 });
+    null, { polling: 1000, timeout: 60000 });
   const whole = await page.evaluate(() => window.puts.filter((p) => p.w * p.h > 200000).map((p) => p.t));
   const length = whole[1] - whole[0];
   const off = (length - 34850) / 34850;
