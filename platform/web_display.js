@@ -24,6 +24,7 @@ Module.nppDisplay = (() => {
     halts: 0,     // how many times it has halted, for the tests to wait on
     haltedAt: -1, // the clock of the halt in hand, -1 while running
     haltWaiters: [],
+    overshoot: { count: 0, totalMs: 0 }, // how late the deadlines were met, for the figures
 
     open(width, height) {
       const canvas = Module.canvas;
@@ -60,8 +61,14 @@ Module.nppDisplay = (() => {
           const arm = () => {
             timer = setTimeout(() => {
               if (done) return;
-              if (performance.now() >= deadlineMs) finish(1);
-              else hop(() => { if (!done) arm(); });
+              const late = performance.now() - deadlineMs;
+              if (late >= 0) {
+                display.overshoot.count++;
+                display.overshoot.totalMs += late;
+                finish(1);
+              } else {
+                hop(() => { if (!done) arm(); });
+              }
             }, Math.max(0, deadlineMs - performance.now()));
           };
           arm();
