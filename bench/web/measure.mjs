@@ -68,6 +68,7 @@ for (let run = 1; run <= 2; ++run) {
   const menu = await share(cdp, () => page.waitForTimeout(20000));
   rows.push([`run ${run}: CPU share waiting for a key, graphics mode (menu), ${menu.seconds.toFixed(0)} s`, pct(menu.share)]);
   await page.evaluate(() => { window.puts = []; });
+  const before = await page.evaluate(() => ({ ...window.nppRun.nppDisplay.overshoot }));
   let length = 0;
   const pass = await share(cdp, async () => {
     await page.keyboard.press('Enter');
@@ -80,6 +81,34 @@ for (let run = 1; run <= 2; ++run) {
   rows.push([`run ${run}: CPU share over a whole pass (the diagram's and the menu's drawing included)`, pct(pass.share)]);
   rows.push([`run ${run}: real length of a pass, against its 34,850 ms of delays`,
     `${length.toFixed(0)} ms (${(length / 34850 * 100 - 100).toFixed(2)} %)`]);
+  const after = await page.evaluate(() => window.nppRun.nppDisplay.overshoot);
+  const delays = after.count - before.count;
+  rows.push([`run ${run}: overshoot per delay (${delays} delays)`,
+    `${((after.totalMs - before.totalMs) / delays).toFixed(3)} ms`]);
+  await context.close();
+}
+// The browser's own cost of such turns: a page without the program that redraws one text row
+// of the same canvas, shown the same way, at the cursor's turns (every 16 frames of 70 Hz).
+{
+  const context = await browser.newContext({ viewport: { width: 1000, height: 760 } });
+  const page = await context.newPage();
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('Performance.enable', { timeDomain: 'timeTicks' });
+  await page.setContent(`<body style="margin:0;background:#000"><canvas id="c" width="720" height="400"
+    style="width:640px;height:480px;image-rendering:pixelated"></canvas><script>
+    const ctx = document.getElementById('c').getContext('2d'), img = new ImageData(720, 400);
+    let on = false;
+    const turn = () => setTimeout(() => requestAnimationFrame(() => {
+      on = !on;
+      for (let i = 0; i < 720 * 16 * 4; i += 4) { img.data[i] = on ? 170 : 0; img.data[i + 3] = 255; }
+      ctx.putImageData(img, 0, 0, 0, 384, 720, 16);
+      turn();
+    }), 16 * 1000 / 70);
+    turn();
+  </script></body>`);
+  await page.waitForTimeout(1000);
+  const floor = await share(cdp, () => page.waitForTimeout(20000));
+  rows.push(['for comparison, the browser alone: one canvas row redrawn at each cursor turn, 20 s', pct(floor.share)]);
   await context.close();
 }
 await browser.close();
