@@ -105,7 +105,9 @@ Module.nppDisplay = (() => {
 
     // A keydown event of the page: true when the program takes the key.
     key(event) {
-      if (event.isComposing) return false;
+      // Keys typed while the page is still starting, and those of an input method, are not
+      // the program's.
+      if (!runtimeInitialized || event.isComposing) return false;
       const text = _npp_web_key_text();
       stringToUTF8(event.key, text, 40);
       stringToUTF8(event.code, text + 40, 40);

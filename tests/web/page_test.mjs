@@ -112,6 +112,13 @@ test('twenty Downs typed at once move the markers as twenty Downs do headless', 
     return prevented;
   });
   assert.equal(taken, 20, 'each Down is kept from the browser');
+  // Keys that are not the program's stay with the browser.
+  const left = await page.evaluate(() => ['Shift', 'Dead', '€', 'Unidentified'].filter((key) => {
+    const e = new KeyboardEvent('keydown', { key, bubbles: true, cancelable: true });
+    document.getElementById('canvas').dispatchEvent(e);
+    return !e.defaultPrevented;
+  }));
+  assert.deepEqual(left, ['Shift', 'Dead', '€', 'Unidentified']);
   await afterHalt(page, n);
   assertSame(await canvasImage(page), expected, 'twenty synthetic Downs');
   noProblems(page);
