@@ -56,6 +56,11 @@ Module.nppDisplay = (() => {
           pending = null;
           resolve(why);
         };
+        // A deadline met already (the program's clock counts whole microseconds) needs no timer.
+        if (deadlineMs >= 0 && performance.now() >= deadlineMs) {
+          finish(1);
+          return;
+        }
         if (deadlineMs >= 0) {
           // Timers may end a little early: then look again, to the end.
           const arm = () => {
