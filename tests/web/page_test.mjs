@@ -191,7 +191,7 @@ test('a pass takes its 34,850 ms of delays, within 0.5 %', async () => {
   const length = whole[1] - whole[0];
   const off = (length - 34850) / 34850;
   assert.ok(off >= -0.0005 && off <= 0.005, `the pass took ${length.toFixed(1)} ms`);
-  console.log(`# the pass took ${length.toFixed(1)} ms (${(off * 100).toFixed(2)} % over its delays)`);
+  console.log(`the pass took ${length.toFixed(1)} ms (${(off * 100).toFixed(2)} % over its delays)`);
   noProblems(page);
   await page.context().close();
 });
