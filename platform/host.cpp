@@ -1,15 +1,20 @@
 // The port's start: the command line, the choice of display, and the program's standard output
 // handed to the console.
 #include "console.h"
-#include "data_dir.h"
 #include "display.h"
+#include "platform.h"
+
+#ifdef __EMSCRIPTEN__
+#include "web_display.h"
+#else
+#include "data_dir.h"
 #include "exit_status.h"
 #include "gif_recorder.h"
 #include "headless_display.h"
-#include "platform.h"
 #include "recording_display.h"
 #include "script.h"
 #include "sdl_display.h"
+#endif
 
 #include <algorithm>
 #include <charconv>
@@ -31,6 +36,7 @@ void finish_at_exit() {
     if (current) current->finish();
 }
 
+#ifndef __EMSCRIPTEN__
 const char usage[] =
     "usage: npp-mnemo [--data DIR] [--scale N] [--fullscreen] [--record FILE [--record-once]]\n"
     "       npp-mnemo [--data DIR] --headless --keys LIST [--record FILE [--record-once]]\n"
@@ -82,6 +88,7 @@ const char usage[] =
                  message.c_str());
     std::exit(2);
 }
+#endif
 
 } // namespace
 
@@ -96,6 +103,16 @@ void use_display(std::unique_ptr<Display> d) {
 
 } // namespace host
 
+#ifdef __EMSCRIPTEN__
+// In a page there is no command line, and the program's files are in the page's own file
+// system, in the directory it starts in: the page is the display.
+void hostinit(int, char**) {
+    using namespace host;
+    use_display(make_web_display());
+    console::catch_standard_output();
+    std::atexit(finish_at_exit);
+}
+#else
 void hostinit(int argc, char** argv) {
     using namespace host;
     exit_status::settle_at_exit();
@@ -203,3 +220,4 @@ void hostinit(int argc, char** argv) {
     console::catch_standard_output();
     std::atexit(finish_at_exit);
 }
+#endif

@@ -1,0 +1,197 @@
+// The page in Debian's Chromium: it opens from a file and from a local server, shows what the
+// headless display shows at the same moments pixel for pixel, takes every key in order, keeps
+// the program's timing, saves its screen on F12 and runs again when asked.
+//
+// Screens during the animation are compared on the page's own clock (the program halts where
+// the test stops it, as the headless display's typist does); the keys and the timing are
+// tested on the real clock as well.
+import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import { after, before, test } from 'node:test';
+
+import {
+  afterHalt, canvasImage, difference, fileUrl, firstHalt, halts, headlessShots, launch,
+  openPage, pressAndSettle, readPng, runTo, serve,
+} from './support.mjs';
+
+let browser, server;
+before(async () => {
+  browser = await launch();
+  server = await serve();
+});
+after(async () => {
+  await server?.close();
+  await browser?.close();
+});
+
+const assertSame = (actual, expected, what) => {
+  const d = difference(actual, expected);
+  assert.equal(d, null, `${what}: ${d}`);
+};
+
+const noProblems = (page) => assert.deepEqual(page.problems, [], 'the page reported problems');
+
+for (const [source, url] of [['file://', () => fileUrl()], ['a local HTTP server', () => server.url]]) {
+  test(`from ${source}: one canvas at the screen's size, the title page first, the window's title`, async () => {
+    const page = await openPage(browser, url(), { ownClock: true });
+    await firstHalt(page);
+    assert.equal(await page.title(), 'npp-mnemo');
+    assert.equal(await page.locator('canvas').count(), 1);
+    const expected = headlessShots('shot:title.png').title;
+    assertSame(await canvasImage(page), expected, 'title page');
+    // The canvas is shown at 4:3, a whole multiple of 640 x 480 when there is room.
+    const box = await page.locator('canvas').boundingBox();
+    assert.deepEqual([box.width, box.height], [640, 480]);
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'canvas');
+    noProblems(page);
+    await page.context().close();
+  });
+}
+
+test('every screen of a run is the headless display\'s at the same moment', async () => {
+  // Moments of the animation pass, in ms from its start: the first step, steps of each
+  // stretch, the sweep, and late in the pass; a key typed at 30 s ends it after the pass.
+  const moments = [0, 150, 4321, 9150, 15150, 20150, 27000];
+  let keys = 'shot:title,x,shot:menu,down,shot:down,up,shot:up,down,enter,shot:legend,' +
+    'x,shot:menu-again,enter';
+  let t = 0;
+  for (const m of moments) {
+    keys += `,wait:${m - t},shot:pass-${m}`;
+    t = m;
+  }
+  keys += `,wait:${30000 - t},x,wait:6600,shot:after-pass,esc,shot:end`;
+  const expected = headlessShots(keys.replace(/shot:([\w-]+)/g, 'shot:$1.png'));
+
+  const page = await openPage(browser, fileUrl(), { ownClock: true });
+  await firstHalt(page);
+  const check = async (name) => assertSame(await canvasImage(page), expected[name], name);
+  await check('title');
+  await pressAndSettle(page, ['x']);
+  await check('menu');
+  await pressAndSettle(page, ['ArrowDown']);
+  await check('down');
+  await pressAndSettle(page, ['ArrowUp']);
+  await check('up');
+  await pressAndSettle(page, ['ArrowDown']);
+  await pressAndSettle(page, ['Enter']);
+  await check('legend');
+  await pressAndSettle(page, ['x']);
+  await check('menu-again');
+  assert.equal(await pressAndSettle(page, ['Enter']), 0);
+  for (const m of moments) {
+    assert.equal(await runTo(page, m), m);
+    await check(`pass-${m}`);
+  }
+  await runTo(page, 30000);
+  await page.keyboard.press('x');
+  assert.equal(await runTo(page, 36600), 36600);
+  await check('after-pass');
+  await page.keyboard.press('Escape');
+  await page.waitForFunction(() => window.nppEnded !== undefined);
+  assert.equal(await page.evaluate(() => window.nppEnded), 0);
+  await check('end');
+  noProblems(page);
+  await page.context().close();
+});
+
+test('twenty Downs typed at once move the markers as twenty Downs do headless', async () => {
+  const expected = headlessShots('x,' + 'down,'.repeat(20) + 'shot:twenty.png').twenty;
+  // All twenty in one task of the page, before the program has its turn again.
+  const page = await openPage(browser, fileUrl(), { ownClock: true });
+  await firstHalt(page);
+  await pressAndSettle(page, ['x']);
+  const n = await halts(page);
+  const taken = await page.evaluate(() => {
+    const canvas = document.getElementById('canvas');
+    let prevented = 0;
+    for (let i = 0; i < 20; ++i) {
+      const e = new KeyboardEvent('keydown', { key: 'ArrowDown', code: 'ArrowDown', bubbles: true, cancelable: true });
+      canvas.dispatchEvent(e);
+      if (e.defaultPrevented) ++prevented;
+    }
+    return prevented;
+  });
+  assert.equal(taken, 20, 'each Down is kept from the browser');
+  // Keys that are not the program's stay with the browser.
+  const left = await page.evaluate(() => ['Shift', 'Dead', '€', 'Unidentified'].filter((key) => {
+    const e = new KeyboardEvent('keydown', { key, bubbles: true, cancelable: true });
+    document.getElementById('canvas').dispatchEvent(e);
+    return !e.defaultPrevented;
+  }));
+  assert.deepEqual(left, ['Shift', 'Dead', '€', 'Unidentified']);
+  await afterHalt(page, n);
+  assertSame(await canvasImage(page), expected, 'twenty synthetic Downs');
+  noProblems(page);
+  await page.context().close();
+
+  // Typed by the browser's own input, on the real clock.
+  const real = await openPage(browser, fileUrl());
+  await real.waitForFunction(() => document.getElementById('canvas').width === 720);
+  await real.keyboard.press('x');
+  await real.waitForFunction(() => document.getElementById('canvas').width === 640);
+  await Promise.all(Array.from({ length: 20 }, () => real.keyboard.press('ArrowDown')));
+  let d = 'not compared';
+  for (const start = Date.now(); Date.now() - start < 5000;) {
+    d = difference(await canvasImage(real), expected);
+    if (d === null) break;
+    await real.waitForTimeout(100);
+  }
+  assert.equal(d, null, `twenty Downs on the real clock: ${d}`);
+  noProblems(real);
+  await real.context().close();
+});
+
+test('F12 saves the screen as shown, at its own size; the run can be run again', async () => {
+  const expected = headlessShots('x,shot:menu.png').menu;
+  const page = await openPage(browser, fileUrl(), { ownClock: true });
+  await firstHalt(page);
+  await pressAndSettle(page, ['x']);
+  const [download] = await Promise.all([page.waitForEvent('download'), page.keyboard.press('F12')]);
+  assert.match(download.suggestedFilename(), /^npp-mnemo-\d+\.png$/);
+  assertSame(readPng(await download.path()), expected, 'the saved screen');
+  assert.equal(await page.locator('#again').isVisible(), false);
+  await page.keyboard.press('Escape');
+  await page.waitForFunction(() => window.nppEnded !== undefined);
+  assert.equal(await page.locator('#again').isVisible(), true);
+  // Again: a new run from its title page.
+  await page.evaluate(() => { window.nppEnded = undefined; });
+  await page.locator('#again').click();
+  await firstHalt(page);
+  assertSame(await canvasImage(page), headlessShots('shot:title.png').title, 'title page again');
+  assert.equal(await page.locator('#again').isVisible(), false);
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'canvas');
+  await pressAndSettle(page, ['x']);
+  assertSame(await canvasImage(page), expected, 'menu of the second run');
+  noProblems(page);
+  await page.context().close();
+});
+
+test('a pass takes its 34,850 ms of delays, within 0.5 %', async () => {
+  // The real moments of the canvas's updates: the first frame of the diagram and the first of
+  // the menu after the pass, both nearly whole screens (the dashes are a few pixels).
+  const page = await openPage(browser, fileUrl());
+  await page.evaluate(() => {
+    window.puts = [];
+    const put = CanvasRenderingContext2D.prototype.putImageData;
+    CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+      window.puts.push({ t: performance.now(), w: args[5], h: args[6] });
+      return put.apply(this, args);
+    };
+  });
+  await page.keyboard.press('x');
+  await page.waitForFunction(() => document.getElementById('canvas').width === 640);
+  await page.waitForTimeout(300);
+  await page.evaluate(() => { window.puts = []; });
+  await page.keyboard.press('Enter');
+  await page.waitForTimeout(2000);
+  await page.keyboard.press('x'); // ends the animation after this pass
+  await page.waitForFunction(() => window.puts.filter((p) => p.w * p.h > 200000).length >= 2,
+    null, { polling: 1000, timeout: 60000 });
+  const whole = await page.evaluate(() => window.puts.filter((p) => p.w * p.h > 200000).map((p) => p.t));
+  const length = whole[1] - whole[0];
+  const off = (length - 34850) / 34850;
+  assert.ok(off >= -0.0005 && off <= 0.005, `the pass took ${length.toFixed(1)} ms`);
+  console.log(`the pass took ${length.toFixed(1)} ms (${(off * 100).toFixed(2)} % over its delays)`);
+  noProblems(page);
+  await page.context().close();
+});

@@ -1,0 +1,174 @@
+// What the page's tests share: the browser, the page opened from a file or a local server, the
+// canvas read back, and the headless display's screens of the same moments to compare with.
+import { execFileSync } from 'node:child_process';
+import { copyFileSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { createServer } from 'node:http';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { pathToFileURL } from 'node:url';
+import { inflateSync } from 'node:zlib';
+
+const need = (name) => {
+  const v = process.env[name];
+  if (!v) throw new Error(`${name} is not set (the tests are run by ctest)`);
+  return v;
+};
+export const pagePath = need('NPP_WEB_PAGE');
+const nativeProgram = need('NPP_NATIVE_PROGRAM');
+const nativeRunDir = need('NPP_NATIVE_RUN_DIR');
+const chromiumPath = need('NPP_CHROMIUM');
+const nodeModules = need('NPP_NODE_MODULES');
+
+export const chromiumFlags = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
+  '--disable-background-networking', '--disable-component-update', '--disable-sync'];
+
+export async function launch() {
+  const { chromium } = await import(pathToFileURL(join(nodeModules, 'playwright-core', 'index.mjs')));
+  return chromium.launch({ executablePath: chromiumPath, args: chromiumFlags });
+}
+
+// Serves the page alone on 127.0.0.1, on a free port.
+export async function serve() {
+  const body = readFileSync(pagePath);
+  const server = createServer((req, res) => {
+    if (req.url === '/' || req.url === '/npp-mnemo.html') {
+      res.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8' });
+      res.end(body);
+    } else {
+      res.writeHead(404);
+      res.end();
+    }
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  return { url: `http://127.0.0.1:${server.address().port}/npp-mnemo.html`,
+    close: () => new Promise((resolve) => server.close(resolve)) };
+}
+
+export const fileUrl = () => pathToFileURL(pagePath).href;
+
+// A new page that records what goes wrong in it. With ownClock the program runs on the page's
+// own clock, which moves only in its delays and stops where the test says.
+export async function openPage(browser, url, { ownClock = false } = {}) {
+  const context = await browser.newContext({ viewport: { width: 1000, height: 760 } });
+  const page = await context.newPage();
+  page.problems = [];
+  page.on('pageerror', (e) => page.problems.push(`page error: ${e.message}`));
+  page.on('console', (m) => {
+    // The tests' own reads of the canvas draw Chromium's advice on frequent reads.
+    if (m.text().startsWith('Canvas2D: Multiple readback operations')) return;
+    if (m.type() === 'error' || m.type() === 'warning') page.problems.push(`console: ${m.text()}`);
+  });
+  if (ownClock) await page.addInitScript(() => { window.nppOwnClock = true; });
+  await page.goto(url);
+  return page;
+}
+
+// The page's own clock: where the program halts.
+export const halts = (page) => page.evaluate(() => window.nppClock.halts());
+export const afterHalt = (page, n) => page.evaluate((n) => window.nppClock.afterHalt(n), n);
+export const runTo = (page, ms) => page.evaluate((ms) => window.nppClock.runTo(ms), ms);
+export async function firstHalt(page) {
+  await page.waitForFunction(() => window.nppClock && window.nppClock.halts() > 0);
+}
+// Presses keys and resolves once the program has taken them all and halts again.
+export async function pressAndSettle(page, keys) {
+  const n = await halts(page);
+  for (const k of keys) await page.keyboard.press(k);
+  return afterHalt(page, n);
+}
+
+// The canvas's own pixels, as RGB bytes.
+export async function canvasImage(page) {
+  const { width, height, data } = await page.evaluate(() => {
+    const c = document.getElementById('canvas');
+    const px = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+    const rgb = new Uint8Array(c.width * c.height * 3);
+    for (let i = 0, j = 0; i < px.length; i += 4, j += 3) {
+      rgb[j] = px[i];
+      rgb[j + 1] = px[i + 1];
+      rgb[j + 2] = px[i + 2];
+    }
+    let s = '';
+    for (let i = 0; i < rgb.length; i += 0x8000) s += String.fromCharCode(...rgb.subarray(i, i + 0x8000));
+    return { width: c.width, height: c.height, data: btoa(s) };
+  });
+  return { width, height, rgb: Buffer.from(data, 'base64') };
+}
+
+// An 8-bit RGB PNG, as the platform writes them.
+export function readPng(path) {
+  const file = readFileSync(path);
+  let at = 8, width = 0, height = 0, channels = 3;
+  const idat = [];
+  while (at < file.length) {
+    const length = file.readUInt32BE(at);
+    const type = file.toString('latin1', at + 4, at + 8);
+    const data = file.subarray(at + 8, at + 8 + length);
+    if (type === 'IHDR') {
+      width = data.readUInt32BE(0);
+      height = data.readUInt32BE(4);
+      channels = { 2: 3, 6: 4 }[data[9]];
+      if (data[8] !== 8 || !channels || data[12] !== 0)
+        throw new Error(`${path}: not an 8-bit RGB or RGBA PNG without interlace`);
+    } else if (type === 'IDAT') {
+      idat.push(data);
+    }
+    at += 12 + length;
+  }
+  const raw = inflateSync(Buffer.concat(idat));
+  const n = channels, stride = width * n;
+  const px = Buffer.alloc(stride * height);
+  for (let y = 0; y < height; ++y) {
+    const filter = raw[y * (stride + 1)];
+    const line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    for (let x = 0; x < stride; ++x) {
+      const a = x >= n ? px[y * stride + x - n] : 0;
+      const b = y > 0 ? px[(y - 1) * stride + x] : 0;
+      const c = x >= n && y > 0 ? px[(y - 1) * stride + x - n] : 0;
+      let v = line[x];
+      if (filter === 1) v += a;
+      else if (filter === 2) v += b;
+      else if (filter === 3) v += (a + b) >> 1;
+      else if (filter === 4) {
+        const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+        v += pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+      }
+      px[y * stride + x] = v & 255;
+    }
+  }
+  if (n === 3) return { width, height, rgb: px };
+  const rgb = Buffer.alloc(width * height * 3);
+  for (let i = 0; i < width * height; ++i) px.copy(rgb, i * 3, i * 4, i * 4 + 3);
+  return { width, height, rgb };
+}
+
+// Where two screens first differ, or null when they are the same.
+export function difference(actual, expected) {
+  if (actual.width !== expected.width || actual.height !== expected.height)
+    return `size ${actual.width} x ${actual.height}, expected ${expected.width} x ${expected.height}`;
+  let count = 0, first = -1;
+  for (let i = 0; i < actual.rgb.length; i += 3)
+    if (actual.rgb[i] !== expected.rgb[i] || actual.rgb[i + 1] !== expected.rgb[i + 1] ||
+        actual.rgb[i + 2] !== expected.rgb[i + 2]) {
+      if (first < 0) first = i / 3;
+      ++count;
+    }
+  if (count === 0) return null;
+  const hex = (img, i) => [...img.rgb.subarray(i * 3, i * 3 + 3)].map((v) => v.toString(16).padStart(2, '0')).join('');
+  return `${count} pixels differ, the first at (${first % actual.width}, ${Math.floor(first / actual.width)}): ` +
+    `#${hex(actual, first)}, expected #${hex(expected, first)}`;
+}
+
+// Runs the native program headless with the key list; gives its shots by name.
+export function headlessShots(keys) {
+  const dir = mkdtempSync(join(tmpdir(), 'npp-web-'));
+  try {
+    for (const f of ['vga.drv', '191.bmp', '58.bmp']) copyFileSync(join(nativeRunDir, f), join(dir, f));
+    execFileSync(nativeProgram, ['--headless', '--keys', keys], { cwd: dir, stdio: ['ignore', 'ignore', 'inherit'] });
+    const shots = {};
+    for (const m of keys.matchAll(/shot:([^,\s]+)\.png/g)) shots[m[1]] = readPng(join(dir, `${m[1]}.png`));
+    return shots;
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+}
