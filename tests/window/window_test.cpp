@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 #include <pty.h>
+#include <sys/resource.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -476,6 +477,37 @@ TEST_F(WindowTest, AFailedF12IsToldOfAndChangesNoStatus) {
     EXPECT_EQ(names, std::vector<std::string>{"filler"});
 }
 
+struct ClosedStreams {
+    const char* name;
+    std::vector<int> closed;
+    friend void PrintTo(const ClosedStreams& c, std::ostream* os) { *os << c.name; }
+};
+
+class ClosedStreamsTest : public WindowTest, public ::testing::WithParamInterface<ClosedStreams> {};
+
+// Started with standard streams closed, the run still works: what it says on standard error
+// (here F12's line) goes nowhere, and never into the X connection, which would take the first
+// free descriptor.
+TEST_P(ClosedStreamsTest, TheRunGoesOnAndEndsWithStatus0) {
+    headless("enter down shot:" + (dir / "menu-item-2.png").string() + " esc");
+    Process::Options options = x->on_screen(dir.path());
+    options.closed = GetParam().closed;
+    program =
+        std::make_unique<Process>(std::vector<std::string>{NPP_BINARY, "--scale", "1"}, options);
+    const unsigned long window = x->find_window(patience);
+    ASSERT_NE(window, 0u) << "no window named npp-mnemo";
+    x->type(window, {"Return", "F12", "Down"});
+    EXPECT_EQ(shows(window, read_shot(dir / "menu-item-2.png")), "");
+    EXPECT_TRUE(std::filesystem::exists(dir / "npp-mnemo-1.png"));
+    x->type(window, {"Up", "Escape"});
+    EXPECT_EQ(program->wait(patience), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Streams, ClosedStreamsTest,
+                         ::testing::Values(ClosedStreams{"StandardError", {2}},
+                                           ClosedStreams{"All", {0, 1, 2}}),
+                         [](const auto& info) { return info.param.name; });
+
 struct Moment {
     const char* name;
     std::vector<std::string> keys; // typed to get there
@@ -513,7 +545,30 @@ struct Signal {
     friend void PrintTo(const Signal& c, std::ostream* os) { *os << c.name; }
 };
 
-const Signal end_signals[] = {{"SIGINT", SIGINT, 130}, {"SIGTERM", SIGTERM, 143}};
+// Not SIGPIPE: with a session bus, D-Bus, which SDL uses, ignores it in the window.
+const Signal end_signals[] = {{"SIGINT", SIGINT, 130},   {"SIGTERM", SIGTERM, 143},
+                              {"SIGHUP", SIGHUP, 129},   {"SIGQUIT", SIGQUIT, 131},
+                              {"SIGALRM", SIGALRM, 142}, {"SIGUSR1", SIGUSR1, 138}};
+
+// Every signal whose default action ends the process, but the faults.
+const std::vector<Signal> all_end_signals = {{"SIGHUP", SIGHUP, 129},
+                                             {"SIGINT", SIGINT, 130},
+                                             {"SIGQUIT", SIGQUIT, 131},
+                                             {"SIGABRT", SIGABRT, 134},
+                                             {"SIGUSR1", SIGUSR1, 138},
+                                             {"SIGUSR2", SIGUSR2, 140},
+                                             {"SIGPIPE", SIGPIPE, 141},
+                                             {"SIGALRM", SIGALRM, 142},
+                                             {"SIGTERM", SIGTERM, 143},
+                                             {"SIGSTKFLT", SIGSTKFLT, 144},
+                                             {"SIGXCPU", SIGXCPU, 152},
+                                             {"SIGXFSZ", SIGXFSZ, 153},
+                                             {"SIGVTALRM", SIGVTALRM, 154},
+                                             {"SIGPROF", SIGPROF, 155},
+                                             {"SIGIO", SIGIO, 157},
+                                             {"SIGPWR", SIGPWR, 158},
+                                             {"SIGRTMIN", SIGRTMIN, 128 + SIGRTMIN},
+                                             {"SIGRTMAX", SIGRTMAX, 128 + SIGRTMAX}};
 
 class SignalTest : public WindowTest, public ::testing::WithParamInterface<Signal> {};
 
@@ -531,42 +586,79 @@ INSTANTIATE_TEST_SUITE_P(Signals, SignalTest, ::testing::ValuesIn(end_signals),
                          [](const auto& info) { return info.param.name; });
 
 // The failure path's prompt reads a key from the terminal in raw mode: a signal then still
-// leaves the terminal as it was found.
-class PromptSignalTest : public ::testing::TestWithParam<Signal> {};
+// leaves the terminal as it was found, and ends the run with the signal's status.
+class PromptSignalTest : public ::testing::TestWithParam<Signal> {
+  protected:
+    void SetUp() override {
+        const rlimit no_core{0, 0}; // SIGQUIT, SIGABRT and the rest would leave a core file
+        ASSERT_EQ(setrlimit(RLIMIT_CORE, &no_core), 0);
+        dir.add_run_file("vga.drv");
+        ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+        ASSERT_EQ(tcgetattr(slave, &before), 0);
+    }
+    void TearDown() override {
+        if (master >= 0) close(master);
+        if (slave >= 0) close(slave);
+    }
+
+    // The program started without a display on the terminal; false unless its prompt came.
+    bool start_at_the_prompt() {
+        Process::Options options;
+        options.dir = dir.path();
+        options.unset_environment = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+        options.terminal = slave;
+        program = std::make_unique<Process>(std::vector<std::string>{NPP_BINARY}, options);
+        // Waits until the prompt has put the terminal in raw mode.
+        termios during{};
+        const auto end = std::chrono::steady_clock::now() + patience;
+        do {
+            std::this_thread::sleep_for(milliseconds(10));
+            if (tcgetattr(slave, &during) != 0) return false;
+        } while ((during.c_lflag & ECHO) && std::chrono::steady_clock::now() < end);
+        return !(during.c_lflag & ECHO);
+    }
+
+    void expect_terminal_as_before() {
+        termios after{};
+        ASSERT_EQ(tcgetattr(slave, &after), 0);
+        EXPECT_EQ(after.c_lflag, before.c_lflag);
+        EXPECT_EQ(after.c_iflag, before.c_iflag);
+        EXPECT_EQ(after.c_cc[VMIN], before.c_cc[VMIN]);
+        EXPECT_EQ(after.c_cc[VTIME], before.c_cc[VTIME]);
+    }
+
+    TempDir dir;
+    int master = -1, slave = -1;
+    termios before{};
+    std::unique_ptr<Process> program;
+};
 
 TEST_P(PromptSignalTest, LeavesTheTerminalAsFound) {
-    TempDir dir;
-    dir.add_run_file("vga.drv");
-    int master = -1, slave = -1;
-    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
-    termios before{};
-    ASSERT_EQ(tcgetattr(slave, &before), 0);
-    Process::Options options;
-    options.dir = dir.path();
-    options.unset_environment = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
-    options.terminal = slave;
-    Process program({NPP_BINARY}, options);
-    // Waits until the prompt has put the terminal in raw mode.
-    termios during{};
-    const auto end = std::chrono::steady_clock::now() + patience;
-    do {
-        std::this_thread::sleep_for(milliseconds(10));
-        ASSERT_EQ(tcgetattr(slave, &during), 0);
-    } while ((during.c_lflag & ECHO) && std::chrono::steady_clock::now() < end);
-    ASSERT_FALSE(during.c_lflag & ECHO) << "the prompt did not read a key";
-    program.signal(GetParam().number);
-    EXPECT_EQ(program.wait(patience), GetParam().status);
-    termios after{};
-    ASSERT_EQ(tcgetattr(slave, &after), 0);
-    EXPECT_EQ(after.c_lflag, before.c_lflag);
-    EXPECT_EQ(after.c_iflag, before.c_iflag);
-    EXPECT_EQ(after.c_cc[VMIN], before.c_cc[VMIN]);
-    close(master);
-    close(slave);
+    ASSERT_TRUE(start_at_the_prompt()) << "the prompt did not read a key";
+    program->signal(GetParam().number);
+    EXPECT_EQ(program->wait(patience), GetParam().status);
+    expect_terminal_as_before();
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, PromptSignalTest, ::testing::ValuesIn(end_signals),
+INSTANTIATE_TEST_SUITE_P(Signals, PromptSignalTest, ::testing::ValuesIn(all_end_signals),
                          [](const auto& info) { return info.param.name; });
+
+// Started with SIGHUP ignored (nohup), the run keeps ignoring it; SIGTERM still ends it, the
+// terminal put back.
+TEST_F(PromptSignalTest, ASignalIgnoredAtTheStartStaysIgnored) {
+    struct sigaction ignore {
+    }, kept{};
+    ignore.sa_handler = SIG_IGN;
+    ASSERT_EQ(sigaction(SIGHUP, &ignore, &kept), 0);
+    const bool prompted = start_at_the_prompt();
+    sigaction(SIGHUP, &kept, nullptr);
+    ASSERT_TRUE(prompted) << "the prompt did not read a key";
+    program->signal(SIGHUP);
+    EXPECT_EQ(program->wait(milliseconds(500)), std::nullopt) << "ended by an ignored SIGHUP";
+    program->signal(SIGTERM);
+    EXPECT_EQ(program->wait(patience), 143);
+    expect_terminal_as_before();
+}
 
 struct NoDisplay {
     const char* name;

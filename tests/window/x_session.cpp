@@ -97,6 +97,7 @@ Process::Process(const std::vector<std::string>& argv, const Options& options)
     posix_spawn_file_actions_adddup2(&actions, in_fd, 0);
     posix_spawn_file_actions_adddup2(&actions, out_fd, 1);
     posix_spawn_file_actions_adddup2(&actions, err_fd, 2);
+    for (const int fd : options.closed) posix_spawn_file_actions_addclose(&actions, fd);
     posix_spawn_file_actions_addchdir_np(&actions, options.dir.c_str());
     std::vector<std::string> args = argv, env = environment_with(options);
     const int rc = posix_spawn(&pid_, args[0].c_str(), &actions, nullptr, pointers(args).data(),

@@ -26,7 +26,8 @@ class Process {
         std::vector<std::string> set_environment;   // NAME=VALUE
         std::vector<std::string> unset_environment; // NAME
         std::string input;                          // standard input, then end of file
-        int terminal = -1; // a terminal for its standard streams instead of input and files
+        int terminal = -1;       // a terminal for its standard streams instead of input and files
+        std::vector<int> closed; // standard streams left closed
     };
     Process(const std::vector<std::string>& argv, const Options& options);
     ~Process(); // a process still running is killed
