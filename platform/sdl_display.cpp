@@ -120,21 +120,38 @@ class WindowDisplay final : public Display {
     bool start_video() {
         // An X or Wayland display, or a video driver asked for by name: else there is no
         // screen to show on, and the program takes its failure path on the terminal.
-        const auto named = [](const char* var) {
+        const auto named = [](const char* var) -> const char* {
             const char* v = std::getenv(var);
-            return v && *v;
+            return v && *v ? v : nullptr;
         };
-        if (!named("DISPLAY") && !named("WAYLAND_DISPLAY") && !named("SDL_VIDEODRIVER")) {
+        const char* x_display = named("DISPLAY");
+        const char* wayland_display = named("WAYLAND_DISPLAY");
+        const bool driver_named = named("SDL_VIDEODRIVER") != nullptr;
+        if (!x_display && !wayland_display && !driver_named) {
             std::fprintf(stderr, "%s: no display to open a window on (DISPLAY is not set)\n",
                          program_name);
             return false;
         }
-        // Only drivers that show a window to a person; SDL_VIDEODRIVER still overrides this.
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
+        // Only the drivers of the displays named, and so only drivers that show a window to a
+        // person: X11 first, whose framebuffer is the faster. Wayland with no display named
+        // would only add its own complaints when X11 fails. SDL_VIDEODRIVER still overrides.
+        std::string drivers = x_display ? "x11" : "";
+        if (wayland_display) drivers += drivers.empty() ? "wayland" : ",wayland";
+        if (!drivers.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
         // Ctrl+C and SIGTERM are not a window close: they end the run with their own status.
         SDL_SetHintWithPriority(SDL_HINT_NO_SIGNAL_HANDLERS, "1", SDL_HINT_OVERRIDE);
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            std::fprintf(stderr, "%s: no window: %s\n", program_name, SDL_GetError());
+            // SDL names the drivers it tried; the person wants the display that failed.
+            std::string why;
+            if (driver_named) {
+                why = SDL_GetError();
+            } else {
+                if (x_display) why = std::string("cannot open display ") + x_display;
+                if (wayland_display)
+                    why += std::string(why.empty() ? "cannot" : ", nor") +
+                           " connect to Wayland display " + wayland_display;
+            }
+            std::fprintf(stderr, "%s: no window: %s\n", program_name, why.c_str());
             return false;
         }
         // On X11, the window's own framebuffer (a shared-memory image): else SDL goes through

@@ -663,13 +663,15 @@ TEST_F(PromptSignalTest, ASignalIgnoredAtTheStartStaysIgnored) {
 struct NoDisplay {
     const char* name;
     std::vector<std::string> set, unset;
+    std::string err;
     friend void PrintTo(const NoDisplay& c, std::ostream* os) { *os << c.name; }
 };
 
 class NoDisplayTest : public ::testing::TestWithParam<NoDisplay> {};
 
 // Without a display to open a window on, graphics start-up fails as on a PC without VGA: the
-// message and the prompt on the terminal, a key read from it, status 1.
+// message and the prompt on the terminal, a key read from it, status 1; and one line on
+// standard error names the display that could not be opened.
 TEST_P(NoDisplayTest, TakesTheFailurePathOnTheTerminal) {
     TempDir dir;
     dir.add_run_file("vga.drv");
@@ -681,6 +683,7 @@ TEST_P(NoDisplayTest, TakesTheFailurePathOnTheTerminal) {
     Process program({NPP_BINARY}, options);
     EXPECT_EQ(program.wait(patience), 1);
     EXPECT_EQ(program.out(), failed_start);
+    EXPECT_EQ(program.err(), GetParam().err);
 }
 
 // A display number with no server behind it.
@@ -690,12 +693,32 @@ std::string absent_display() {
             return ":" + std::to_string(n);
 }
 
+const std::string no_x = absent_display();
+const std::string no_wayland = "npp-mnemo-absent";
+
+// XDG_RUNTIME_DIR unset, Wayland's library would complain when tried; it is tried only for a
+// display named by WAYLAND_DISPLAY, and then in a directory where no display is.
 INSTANTIATE_TEST_SUITE_P(
     Environments, NoDisplayTest,
-    ::testing::Values(NoDisplay{"Unset", {}, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}},
-                      NoDisplay{"NoServer",
-                                {"DISPLAY=" + absent_display()},
-                                {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}}),
+    ::testing::Values(NoDisplay{"Unset",
+                                {},
+                                {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"},
+                                "npp-mnemo: no display to open a window on (DISPLAY is not set)\n"},
+                      NoDisplay{"NoXServer",
+                                {"DISPLAY=" + no_x},
+                                {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XDG_RUNTIME_DIR"},
+                                "npp-mnemo: no window: cannot open display " + no_x + "\n"},
+                      NoDisplay{"NoWaylandServer",
+                                {"WAYLAND_DISPLAY=" + no_wayland, "XDG_RUNTIME_DIR=/nonexistent"},
+                                {"DISPLAY", "SDL_VIDEODRIVER"},
+                                "npp-mnemo: no window: cannot connect to Wayland display " +
+                                    no_wayland + "\n"},
+                      NoDisplay{"Neither",
+                                {"DISPLAY=" + no_x, "WAYLAND_DISPLAY=" + no_wayland,
+                                 "XDG_RUNTIME_DIR=/nonexistent"},
+                                {"SDL_VIDEODRIVER"},
+                                "npp-mnemo: no window: cannot open display " + no_x +
+                                    ", nor connect to Wayland display " + no_wayland + "\n"}),
     [](const auto& info) { return info.param.name; });
 
 } // namespace
