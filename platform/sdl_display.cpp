@@ -71,7 +71,16 @@ class WindowDisplay final : public Display {
 
     void open() override {
         if (window_) return;
-        const int scale = options_.scale ? options_.scale : fitting_scale();
+        const int fits = fitting_scale();
+        int scale = options_.scale ? options_.scale : fits;
+        // A window larger than the desktop would put its title bar, and its close button, out
+        // of reach.
+        if (SDL_Rect desk{}; scale > fits && SDL_GetDisplayUsableBounds(0, &desk) == 0) {
+            std::fprintf(stderr,
+                         "%s: --scale %d does not fit the desktop (%d x %d): scale %d used\n",
+                         program_name, scale, desk.w, desk.h, fits);
+            scale = fits;
+        }
         Uint32 flags = SDL_WINDOW_RESIZABLE;
         if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
         window_ = SDL_CreateWindow(program_name, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,

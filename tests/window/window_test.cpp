@@ -130,13 +130,15 @@ struct WindowSize {
     const char* name;
     std::vector<std::string> args;
     int width, height;
+    std::string err;
     friend void PrintTo(const WindowSize& c, std::ostream* os) { *os << c.name; }
 };
 
 class WindowSizeTest : public WindowTest, public ::testing::WithParamInterface<WindowSize> {};
 
 // The window opens at a whole scale of 640 x 480: by default the largest that fits the
-// 1280 x 1024 screen with a title bar, else the one asked for. Text mode fills it at 4:3.
+// 1280 x 1024 screen with a title bar, else the one asked for when it fits, else the largest
+// that fits, and a line says so. Text mode fills it at 4:3.
 TEST_P(WindowSizeTest, OpensAtItsScaleShowingTheTitlePage) {
     headless("shot:" + (dir / "title.png").string());
     const unsigned long window = start(GetParam().args);
@@ -145,12 +147,25 @@ TEST_P(WindowSizeTest, OpensAtItsScaleShowingTheTitlePage) {
     EXPECT_EQ(seen.width, GetParam().width);
     EXPECT_EQ(seen.height, GetParam().height);
     EXPECT_EQ(shows(window, read_shot(dir / "title.png")), "");
+    EXPECT_EQ(program->err(), GetParam().err);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, WindowSizeTest,
-                         ::testing::Values(WindowSize{"Default", {}, 1280, 960},
-                                           WindowSize{"Scale1", {"--scale", "1"}, 640, 480},
-                                           WindowSize{"Scale2", {"--scale", "2"}, 1280, 960}),
+                         ::testing::Values(WindowSize{"Default", {}, 1280, 960, ""},
+                                           WindowSize{"Scale1", {"--scale", "1"}, 640, 480, ""},
+                                           WindowSize{"Scale2", {"--scale", "2"}, 1280, 960, ""},
+                                           WindowSize{"Scale3",
+                                                      {"--scale", "3"},
+                                                      1280,
+                                                      960,
+                                                      "npp-mnemo: --scale 3 does not fit the "
+                                                      "desktop (1280 x 1024): scale 2 used\n"},
+                                           WindowSize{"Scale16",
+                                                      {"--scale=16"},
+                                                      1280,
+                                                      960,
+                                                      "npp-mnemo: --scale 16 does not fit the "
+                                                      "desktop (1280 x 1024): scale 2 used\n"}),
                          [](const auto& info) { return info.param.name; });
 
 struct Resize {
