@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <csignal>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
 
@@ -27,6 +28,15 @@ using std::chrono::milliseconds;
 namespace {
 
 constexpr milliseconds patience(15000); // for the window and its screens to show, under ASan too
+
+// Built with AddressSanitizer, as the program under test then is.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool address_sanitizer = true;
+#elif defined(__has_feature)
+constexpr bool address_sanitizer = __has_feature(address_sanitizer);
+#else
+constexpr bool address_sanitizer = false;
+#endif
 
 // The standard VGA colours: a cell's background in a shot.
 constexpr std::uint32_t vga_colours[16] = {
@@ -333,6 +343,47 @@ TEST_F(WindowTest, TranslatesKeysIntoTheCodesGetchReturns) {
         << program->err();
 }
 
+// A key typed while the program is busy waits in the buffer, as one typed during the animation
+// does until the pass ends. Once it has waited a second the title says so, the screen left as
+// it is; when it is read, the title is the program's name again. The window wakes for that
+// moment: here the program is busy in one delay of 4 s.
+TEST_F(WindowTest, TheTitleSaysSoWhileAKeyHasWaitedMoreThanASecond) {
+    const std::string waiting =
+        "npp-mnemo — a key is waiting: the menu returns when this pass ends";
+    Process::Options options = x->on_screen(dir.path());
+    options.set_environment.push_back("KEY_ECHO_BUSY_MS=4000");
+    program = std::make_unique<Process>(std::vector<std::string>{KEY_ECHO_PROGRAM}, options);
+    const unsigned long window = x->find_window(patience);
+    ASSERT_NE(window, 0u) << "no window named npp-mnemo: " << program->err();
+    const Picture screen = x->capture(window);
+    const auto read = [&](const std::string& line) {
+        return program->err().find(line) != std::string::npos;
+    };
+    const auto until = [](const std::function<bool()>& done,
+                          std::chrono::steady_clock::time_point end) {
+        while (!done() && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(milliseconds(20));
+        return done();
+    };
+
+    x->type(window, {"a", "b"});
+    const auto typed = std::chrono::steady_clock::now();
+    ASSERT_TRUE(until([&] { return read("97\n"); }, typed + patience)) << "a was not read";
+    std::this_thread::sleep_until(typed + milliseconds(500));
+    EXPECT_EQ(x->title(window), "npp-mnemo") << "half a second is not a long wait";
+    EXPECT_TRUE(until([&] { return x->title(window) == waiting; }, typed + milliseconds(3500)))
+        << "the title is still " << x->title(window);
+    EXPECT_FALSE(read("98\n")) << "b was read before the title said it waited";
+    EXPECT_TRUE(x->capture(window).rgb == screen.rgb) << "the screen changed";
+
+    ASSERT_TRUE(until([&] { return read("98\n"); }, typed + patience)) << "b was not read";
+    EXPECT_TRUE(until([&] { return x->title(window) == "npp-mnemo"; },
+                      std::chrono::steady_clock::now() + milliseconds(2000)))
+        << "the title is still " << x->title(window);
+    x->close(window);
+    EXPECT_EQ(program->wait(patience), 0);
+}
+
 // F12 saves what the window shows, at the emulated screen's own size, into the first free
 // npp-mnemo-N.png of the current directory, as the headless shot of that moment has it; the
 // program goes on as if nothing was typed.
@@ -552,6 +603,93 @@ TEST_P(CloseTest, ClosingTheWindowEndsTheRunWithStatus0) {
 
 INSTANTIATE_TEST_SUITE_P(Moments, CloseTest, ::testing::ValuesIn(moments),
                          [](const auto& info) { return info.param.name; });
+
+struct OutsideEnd {
+    const char* name;
+    void (XServer::*act)(unsigned long) const;
+    const char* err;
+};
+
+const OutsideEnd outside_ends[] = {
+    {"Destroyed", &XServer::destroy,
+     "npp-mnemo: the window is gone: another program destroyed it\n"},
+    {"ClientKilled", &XServer::kill_client,
+     "npp-mnemo: the window is gone: the X server closed the connection\n"},
+};
+
+class OutsideEndTest : public WindowTest,
+                       public ::testing::WithParamInterface<std::tuple<OutsideEnd, Moment>> {};
+
+// The window destroyed by another program, or its connection closed (xkill), whatever the
+// program is doing: the run ends as closing the window ends it, status 0, and one line says so.
+TEST_P(OutsideEndTest, EndsTheRunAsClosingTheWindowDoes) {
+    const auto& [end, moment] = GetParam();
+    const unsigned long window = start();
+    ASSERT_NE(window, 0u) << "no window named npp-mnemo: " << program->err();
+    if (!moment.keys.empty()) x->type(window, moment.keys);
+    std::this_thread::sleep_for(moment.settle);
+    ASSERT_FALSE(program->wait(milliseconds(0))) << "ended by itself";
+    (x.get()->*end.act)(window);
+    EXPECT_EQ(program->wait(milliseconds(2000)), 0) << program->err();
+    EXPECT_EQ(program->err(), end.err);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, OutsideEndTest,
+                         ::testing::Combine(::testing::ValuesIn(outside_ends),
+                                            ::testing::ValuesIn(moments)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" +
+                                    std::get<1>(info.param).name;
+                         });
+
+struct HugeSize {
+    const char* name;
+    int width, height;           // asked for by another program
+    int kept_width, kept_height; // what the window is brought back to
+    int memory_kib;              // the address space the program may take; 0: no limit
+    std::string err;
+    friend void PrintTo(const HugeSize& c, std::ostream* os) { *os << c.name; }
+};
+
+class HugeSizeTest : public WindowTest, public ::testing::WithParamInterface<HugeSize> {};
+
+// A window made larger than the largest drawn in (23171 x 23171 is beyond the 2 GiB that SDL's
+// framebuffer holds) is brought back within 16384 pixels a side, or to the largest size there
+// is memory for, and the run goes on: made small again, the window shows the screen.
+TEST_P(HugeSizeTest, IsBroughtBackWithinTheLargestAndTheRunGoesOn) {
+    const HugeSize& c = GetParam();
+    if (c.memory_kib && address_sanitizer)
+        GTEST_SKIP() << "AddressSanitizer needs more address space than that";
+    headless("shot:" + (dir / "title.png").string());
+    const std::string limit = "ulimit -v " + std::to_string(c.memory_kib) + "; ";
+    const unsigned long window =
+        c.memory_kib
+            ? start({"-c", limit + "exec \"$0\" \"$@\"", NPP_BINARY, "--scale", "2"}, "/bin/sh")
+            : start();
+    ASSERT_NE(window, 0u) << "no window named npp-mnemo: " << program->err();
+    x->request_size(window, c.width, c.height);
+    const auto end = std::chrono::steady_clock::now() + patience;
+    while (x->size(window) != std::pair{c.kept_width, c.kept_height} &&
+           std::chrono::steady_clock::now() < end && !program->wait(milliseconds(20))) {
+    }
+    EXPECT_EQ(x->size(window), (std::pair{c.kept_width, c.kept_height}));
+    ASSERT_FALSE(program->wait(milliseconds(500))) << "ended: " << program->err();
+    x->resize(window, 1280, 960);
+    EXPECT_EQ(shows(window, read_shot(dir / "title.png")), "");
+    x->close(window);
+    EXPECT_EQ(program->wait(patience), 0);
+    EXPECT_EQ(program->err(), c.err);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, HugeSizeTest,
+    ::testing::Values(HugeSize{"Square23171", 23171, 23171, 16384, 16384, 0, ""},
+                      HugeSize{"Wide32767", 32767, 300, 16384, 300, 0, ""},
+                      // 1 GiB for 16384 x 16384 is more than there is: 256 MiB will do.
+                      HugeSize{"Square23171InLittleMemory", 23171, 23171, 8192, 8192, 800'000,
+                               "npp-mnemo: cannot draw in a window of 16384 x 16384 (Out of "
+                               "memory): made 8192 x 8192\n"}),
+    [](const auto& info) { return info.param.name; });
 
 struct Signal {
     const char* name;

@@ -315,6 +315,66 @@ testing_support::Picture XServer::capture(unsigned long window) const {
     return p;
 }
 
+std::string XServer::title(unsigned long window) const {
+    Display* d = XOpenDisplay(display_.c_str());
+    if (!d) throw std::runtime_error("cannot reach " + display_);
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, left = 0;
+    unsigned char* data = nullptr;
+    std::string text;
+    if (XGetWindowProperty(d, window, XInternAtom(d, "_NET_WM_NAME", False), 0, 1024, False,
+                           XInternAtom(d, "UTF8_STRING", False), &type, &format, &items, &left,
+                           &data) == Success &&
+        data && format == 8)
+        text.assign(reinterpret_cast<const char*>(data), items);
+    if (data) XFree(data);
+    XCloseDisplay(d);
+    return text;
+}
+
+namespace {
+
+// Runs f on a connection of its own to the display, then closes it, which flushes what f asked.
+template <class F> void with_display(const std::string& name, F f) {
+    Display* d = XOpenDisplay(name.c_str());
+    if (!d) throw std::runtime_error("cannot reach " + name);
+    f(d);
+    XCloseDisplay(d);
+}
+
+// Errors about a window that is gone are what these tests expect: not the end of the test.
+int ignore_errors(Display*, XErrorEvent*) {
+    return 0;
+}
+
+} // namespace
+
+std::pair<int, int> XServer::size(unsigned long window) const {
+    std::pair<int, int> wh{0, 0};
+    with_display(display_, [&](Display* d) {
+        const XErrorHandler earlier = XSetErrorHandler(ignore_errors);
+        XWindowAttributes a{};
+        if (XGetWindowAttributes(d, window, &a)) wh = {a.width, a.height};
+        XSetErrorHandler(earlier);
+    });
+    return wh;
+}
+
+void XServer::request_size(unsigned long window, int width, int height) const {
+    with_display(display_, [&](Display* d) {
+        XResizeWindow(d, window, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    });
+}
+
+void XServer::destroy(unsigned long window) const {
+    with_display(display_, [&](Display* d) { XDestroyWindow(d, window); });
+}
+
+void XServer::kill_client(unsigned long window) const {
+    with_display(display_, [&](Display* d) { XKillClient(d, window); });
+}
+
 void XServer::close(unsigned long window) const {
     Display* d = XOpenDisplay(display_.c_str());
     if (!d) throw std::runtime_error("cannot reach " + display_);
