@@ -41,7 +41,8 @@ Result load(const std::string& path) {
     data.resize(got);
 
     using namespace driver_format;
-    const std::string length = std::to_string(std::max<std::int64_t>(st.st_size, got));
+    const std::string length =
+        std::to_string(std::max<std::int64_t>(st.st_size, static_cast<std::int64_t>(got)));
     const std::string cut_short =
         "damaged (cut short: " + length + " of " + std::to_string(file_size) + " bytes)";
     if (data.size() < palette_at || !std::equal(magic.begin(), magic.end(), data.begin())) {

@@ -25,15 +25,14 @@ int open_regular(const char* path, struct stat& st) {
     const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return -1;
     int refused = 0;
-    if (::fstat(fd, &st) != 0)
-        refused = errno;
-    else if (S_ISDIR(st.st_mode))
+    const bool known = ::fstat(fd, &st) == 0;
+    if (known && S_ISDIR(st.st_mode))
         refused = is_directory;
-    else if (!S_ISREG(st.st_mode))
+    else if (known && !S_ISREG(st.st_mode))
         refused = not_regular_file;
-    else if (const int flags = ::fcntl(fd, F_GETFL);
+    else if (const int flags = known ? ::fcntl(fd, F_GETFL) : -1;
              flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
-        refused = errno;
+        refused = errno; // of fstat or fcntl
     if (refused != 0) {
         ::close(fd);
         errno = refused;

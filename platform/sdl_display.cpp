@@ -308,8 +308,8 @@ class WindowDisplay final : public Display {
         const bool long_wait = !typed_at_.empty() && t - typed_at_.front() >= key_waits_us;
         if (long_wait != waiting_title_) {
             const char* title = long_wait ? key_waiting_title : program_name;
-            SDL_SetWindowTitle(window_, title);
-            x11_window::set_title(title); // SDL's garbles it on X11
+            // SDL's would garble it on X11, and lose memory doing so.
+            if (!x11_window::set_title(title)) SDL_SetWindowTitle(window_, title);
             waiting_title_ = long_wait;
         }
         return typed_at_.empty() || long_wait ? INT64_MAX : typed_at_.front() + key_waits_us;

@@ -36,7 +36,7 @@ int on_error(::Display* d, XErrorEvent* e) {
 }
 
 // Called by Xlib when the connection is gone; Xlib ends the process should it return.
-int on_io_error(::Display*) {
+int on_io_error(::Display* /*d*/) {
     std::fprintf(stderr, "%s: the window is gone: the X server closed the connection\n",
                  host::program_name);
     if (on_lost) on_lost();

@@ -22,7 +22,8 @@ bool destroyed(const SDL_SysWMmsg& msg);
 
 // Sets the title, UTF-8, as both of X11's window names. SDL 2.26 converts the title through the
 // C library's locale, which the program leaves as "C": there a title beyond ASCII is garbled
-// in WM_NAME and left as it was in _NET_WM_NAME. False when the window is not an X11 one.
+// in WM_NAME, left as it was in _NET_WM_NAME, and the conversion's memory is lost. False when
+// the window is not an X11 one.
 bool set_title(const char* utf8);
 
 } // namespace x11_window

@@ -381,7 +381,7 @@ TEST_F(WindowTest, TheTitleSaysSoWhileAKeyHasWaitedMoreThanASecond) {
                       std::chrono::steady_clock::now() + milliseconds(2000)))
         << "the title is still " << x->title(window);
     x->close(window);
-    EXPECT_EQ(program->wait(patience), 0);
+    EXPECT_EQ(program->wait(patience), 0) << program->err();
 }
 
 // F12 saves what the window shows, at the emulated screen's own size, into the first free

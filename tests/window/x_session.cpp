@@ -39,11 +39,13 @@ std::vector<std::string> environment_with(const Process::Options& options) {
                            same) ||
                std::any_of(options.set_environment.begin(), options.set_environment.end(), same);
     };
-    std::string lsan = "LSAN_OPTIONS=suppressions=" LSAN_SUPPRESSIONS;
+    // Nor a word of the suppressions used: standard error is the program's own.
+    const std::string ours = "suppressions=" LSAN_SUPPRESSIONS ":print_suppressions=0";
+    std::string lsan = "LSAN_OPTIONS=" + ours;
     for (char** e = environ; *e; ++e) {
         const std::string entry = *e;
         if (entry.rfind("LSAN_OPTIONS=", 0) == 0)
-            lsan = entry + ":suppressions=" LSAN_SUPPRESSIONS;
+            lsan = entry + ":" + ours;
         else if (!replaced(entry))
             env.push_back(entry);
     }
