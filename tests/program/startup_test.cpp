@@ -80,7 +80,7 @@ TEST_P(PromptEndTest, TheFailedStartUpEndsWithStatus1) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out,
               "Помилка графiчного режиму типу:Invalid device driver file (vga.drv)\n" + prompt);
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.err, "npp-mnemo: vga.drv: damaged (bad magic)\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Ends, PromptEndTest,
