@@ -86,8 +86,11 @@ bool enter(const std::optional<std::filesystem::path>& given, std::string& error
     }
     const Choice c = choose(given, started_in.empty() ? "." : started_in, installed_places(),
                             [](const std::filesystem::path& dir) {
+                                // Whatever it is: a vga.drv that cannot be read is the one
+                                // the program meets its failure with, and the reason is said.
                                 std::error_code e;
-                                return std::filesystem::is_regular_file(dir / "vga.drv", e);
+                                return std::filesystem::exists(
+                                    std::filesystem::symlink_status(dir / "vga.drv", e));
                             });
     if (!c.found) std::fprintf(stderr, "%s\n", not_found_message(c).c_str());
     if (::chdir(c.dir.c_str()) != 0) {

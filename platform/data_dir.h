@@ -18,7 +18,7 @@ struct Choice {
 
 // The directory given with --data, exactly; else the first of the current directory and the
 // installed data directories that holds vga.drv; else the current directory, where the program
-// meets its own failure. has_driver tells whether a directory holds vga.drv.
+// meets its own failure. has_driver tells whether a directory holds vga.drv, good or not.
 Choice choose(const std::optional<std::filesystem::path>& given,
               const std::filesystem::path& current,
               const std::vector<std::filesystem::path>& installed,

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -72,10 +73,15 @@ void initgraph(int* graphdriver, int* graphmode, const char* pathtodriver) {
     }
     std::string path = pathtodriver ? pathtodriver : "";
     if (!path.empty() && path.back() != '/' && path.back() != '\\') path += '/';
-    const int error = driver_file::load(path + "vga.drv");
-    if (error != 0) {
-        lib.result = error;
-        *graphdriver = error;
+    const std::string file = path + "vga.drv";
+    const driver_file::Result loaded = driver_file::load(file);
+    if (loaded.error != 0) {
+        // The program shows the error's number and text; why, the person reads here.
+        if (!loaded.reason.empty())
+            std::fprintf(stderr, "%s: %s: %s\n", host::program_name, file.c_str(),
+                         loaded.reason.c_str());
+        lib.result = loaded.error;
+        *graphdriver = loaded.error;
         return;
     }
     *graphdriver = vga_driver;

@@ -16,7 +16,11 @@
 #include "sdl_display.h"
 #endif
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -83,6 +87,21 @@ const char usage[] =
     "  3     an output asked for (shot:, dump:) could not be written\n"
     "  130   ended by SIGINT (Ctrl+C), 143 by SIGTERM, 128 + N by another signal N\n";
 
+// A standard stream that whoever started us closed would be the next descriptor opened: the
+// X connection, say, which the diagnostics on standard error would then corrupt. /dev/null
+// takes its place, opened the other way round, so that the stream stays what a closed one is:
+// a write to standard output still fails with "Bad file descriptor", and is reported so.
+void keep_standard_streams_open() {
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        const int null = ::open("/dev/null", fd == STDIN_FILENO ? O_WRONLY : O_RDONLY);
+        if (null >= 0 && null != fd) {
+            ::dup2(null, fd);
+            ::close(null);
+        }
+    }
+}
+
 [[noreturn]] void bad_usage(const std::string& message) {
     std::fprintf(stderr, "%s: %s\n(npp-mnemo --help lists the options)\n", program_name,
                  message.c_str());
@@ -115,6 +134,7 @@ void hostinit(int, char**) {
 #else
 void hostinit(int argc, char** argv) {
     using namespace host;
+    keep_standard_streams_open();
     exit_status::settle_at_exit();
     bool headless = false, keys_given = false, record_once = false;
     std::string keys;

@@ -10,6 +10,7 @@
 #include "screenshot_dir.h"
 #include "sdl_keys.h"
 #include "terminal.h"
+#include "x11_window.h"
 
 #include <SDL.h>
 
@@ -22,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <deque>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -34,6 +36,12 @@ constexpr std::int64_t frame_us = 1'000'000 / render::vga_hz;
 
 // Room left for the window's title bar when choosing the scale that fits the desktop.
 constexpr int title_bar_allowance = 40;
+
+// A key typed during an animation pass is read only when the pass ends, up to 35 s later: once
+// a key has waited this long, the title says so, lest the run seem to hang.
+constexpr std::int64_t key_waits_us = 1'000'000;
+constexpr const char* key_waiting_title =
+    "npp-mnemo \u2014 a key is waiting: the menu returns when this pass ends";
 
 std::int64_t monotonic_us() {
     timespec ts{};
@@ -50,7 +58,29 @@ void sleep_until_monotonic(std::int64_t until_us) {
     }
 }
 
+// The largest window drawn in, a side: SDL's framebuffer holds at most 2 GiB, reached at
+// 23171 x 23171, and one of 16384 x 16384 is already 1 GiB. A window made larger (possible
+// without a window manager) is brought back to it.
+constexpr int largest_side = 16384;
+
+// The connection to the display is gone: nothing more may be asked of it, nor of SDL.
+bool connection_lost = false;
+
+// Closing the window ends the run there and then, as switching the PC off would.
+[[noreturn]] void end_run() {
+    std::fflush(stdout);
+    std::exit(0);
+}
+
+// Another program destroyed the window: as if it had been closed.
+[[noreturn]] void window_gone() {
+    std::fprintf(stderr, "%s: the window is gone: another program destroyed it\n", program_name);
+    end_run();
+}
+
 [[noreturn]] void fail(const std::string& what) {
+    // An SDL call that failed because the window was destroyed under it.
+    if (x11_window::gone()) window_gone();
     std::fprintf(stderr, "%s: %s: %s\n", program_name, what.c_str(), SDL_GetError());
     std::exit(1); // the display's finish, run at exit, closes the window
 }
@@ -71,13 +101,24 @@ class WindowDisplay final : public Display {
 
     void open() override {
         if (window_) return;
-        const int scale = options_.scale ? options_.scale : fitting_scale();
+        const int fits = fitting_scale();
+        int scale = options_.scale ? options_.scale : fits;
+        // A window larger than the desktop would put its title bar, and its close button, out
+        // of reach.
+        if (SDL_Rect desk{}; scale > fits && SDL_GetDisplayUsableBounds(0, &desk) == 0) {
+            std::fprintf(stderr,
+                         "%s: --scale %d does not fit the desktop (%d x %d): scale %d used\n",
+                         program_name, scale, desk.w, desk.h, fits);
+            scale = fits;
+        }
         Uint32 flags = SDL_WINDOW_RESIZABLE;
         if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
         window_ = SDL_CreateWindow(program_name, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    vga::width * scale, vga::height * scale, flags);
         if (!window_) fail("cannot open a window");
         SDL_SetWindowMinimumSize(window_, vga::width / 2, vga::height / 2);
+        SDL_SetWindowMaximumSize(window_, largest_side_, largest_side_);
+        x11_window::watch(window_, [] { connection_lost = true; });
         SDL_ShowCursor(SDL_DISABLE); // the program has no mouse: no pointer over its screen
         graphics_.width = vga::width;
         graphics_.height = vga::height;
@@ -96,21 +137,27 @@ class WindowDisplay final : public Display {
         if (!window_) return wait_on_terminal(until_us, for_key);
         for (;;) {
             take_events();
+            if (x11_window::gone()) window_gone();
             // A key already typed is read without waiting: the screen is still on its way to
             // the next frame, which the program's next real wait shows.
             if (for_key && keyboard::waiting()) return true;
             const std::int64_t t = now();
+            const std::int64_t title_at = update_title(t);
             std::int64_t show_at = next_present(t);
             if (show_at <= t) {
                 present(t);
                 show_at = next_present(t);
             }
             if (for_key ? keyboard::waiting() : t >= until_us) return true;
-            sleep_for_events(std::min(for_key ? INT64_MAX : until_us, show_at));
+            sleep_for_events(std::min({for_key ? INT64_MAX : until_us, show_at, title_at}));
         }
     }
 
     void finish() override {
+        // Nothing more asked of a connection that is gone or a window destroyed by another
+        // program: SDL's goodbye to them would only meet X errors, with Xlib's own handler back
+        // in place by then to end the process on them.
+        if (connection_lost || x11_window::gone()) return;
         if (window_) SDL_DestroyWindow(window_);
         window_ = nullptr;
         SDL_Quit();
@@ -120,21 +167,38 @@ class WindowDisplay final : public Display {
     bool start_video() {
         // An X or Wayland display, or a video driver asked for by name: else there is no
         // screen to show on, and the program takes its failure path on the terminal.
-        const auto named = [](const char* var) {
+        const auto named = [](const char* var) -> const char* {
             const char* v = std::getenv(var);
-            return v && *v;
+            return v && *v ? v : nullptr;
         };
-        if (!named("DISPLAY") && !named("WAYLAND_DISPLAY") && !named("SDL_VIDEODRIVER")) {
+        const char* x_display = named("DISPLAY");
+        const char* wayland_display = named("WAYLAND_DISPLAY");
+        const bool driver_named = named("SDL_VIDEODRIVER") != nullptr;
+        if (!x_display && !wayland_display && !driver_named) {
             std::fprintf(stderr, "%s: no display to open a window on (DISPLAY is not set)\n",
                          program_name);
             return false;
         }
-        // Only drivers that show a window to a person; SDL_VIDEODRIVER still overrides this.
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
+        // Only the drivers of the displays named, and so only drivers that show a window to a
+        // person: X11 first, whose framebuffer is the faster. Wayland with no display named
+        // would only add its own complaints when X11 fails. SDL_VIDEODRIVER still overrides.
+        std::string drivers = x_display ? "x11" : "";
+        if (wayland_display) drivers += drivers.empty() ? "wayland" : ",wayland";
+        if (!drivers.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
         // Ctrl+C and SIGTERM are not a window close: they end the run with their own status.
         SDL_SetHintWithPriority(SDL_HINT_NO_SIGNAL_HANDLERS, "1", SDL_HINT_OVERRIDE);
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            std::fprintf(stderr, "%s: no window: %s\n", program_name, SDL_GetError());
+            // SDL names the drivers it tried; the person wants the display that failed.
+            std::string why;
+            if (driver_named) {
+                why = SDL_GetError();
+            } else {
+                if (x_display) why = std::string("cannot open display ") + x_display;
+                if (wayland_display)
+                    why += std::string(why.empty() ? "cannot" : ", nor") +
+                           " connect to Wayland display " + wayland_display;
+            }
+            std::fprintf(stderr, "%s: no window: %s\n", program_name, why.c_str());
             return false;
         }
         // On X11, the window's own framebuffer (a shared-memory image): else SDL goes through
@@ -194,17 +258,22 @@ class WindowDisplay final : public Display {
         switch (event.type) {
         case SDL_QUIT:
             end_run();
+        case SDL_SYSWMEVENT:
+            if (x11_window::destroyed(*event.syswm.msg)) window_gone();
+            break;
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_CLOSE) end_run();
             if (event.window.event == SDL_WINDOWEVENT_EXPOSED) exposed_ = true;
-            if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) full_ = true;
+            if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                full_ = true;
+                keep_within_largest();
+            }
             break;
         case SDL_KEYDOWN:
             key_down(event.key.keysym, event.key.repeat != 0);
             break;
         case SDL_TEXTINPUT:
-            for (const keyboard::Key& key : sdl_keys::from_text(event.text.text))
-                keyboard::press(key);
+            for (const keyboard::Key& key : sdl_keys::from_text(event.text.text)) type(key);
             break;
         default:
             break;
@@ -221,13 +290,29 @@ class WindowDisplay final : public Display {
             if (!repeat) save_screen();
             return;
         }
-        if (const auto code = sdl_keys::from_key_press(key)) keyboard::press(*code);
+        if (const auto code = sdl_keys::from_key_press(key)) type(*code);
     }
 
-    // Closing the window ends the run there and then, as switching the PC off would.
-    [[noreturn]] static void end_run() {
-        std::fflush(stdout);
-        std::exit(0);
+    // A key into the keyboard buffer, and when it went in.
+    void type(const keyboard::Key& key) {
+        const std::size_t before = keyboard::queued();
+        keyboard::press(key);
+        if (keyboard::queued() > before) typed_at_.push_back(now());
+    }
+
+    // The title at time t: whether the oldest key not yet read has waited long. Returns when
+    // it next changes by itself.
+    std::int64_t update_title(std::int64_t t) {
+        // The program reads keys in the order typed: those gone from the buffer were read.
+        while (typed_at_.size() > keyboard::queued()) typed_at_.pop_front();
+        const bool long_wait = !typed_at_.empty() && t - typed_at_.front() >= key_waits_us;
+        if (long_wait != waiting_title_) {
+            const char* title = long_wait ? key_waiting_title : program_name;
+            // SDL's would garble it on X11, and lose memory doing so.
+            if (!x11_window::set_title(title)) SDL_SetWindowTitle(window_, title);
+            waiting_title_ = long_wait;
+        }
+        return typed_at_.empty() || long_wait ? INT64_MAX : typed_at_.front() + key_waits_us;
     }
 
     void toggle_fullscreen() {
@@ -277,8 +362,29 @@ class WindowDisplay final : public Display {
         return INT64_MAX;
     }
 
+    // A window beyond the largest drawn in is brought back within it, where it stays at its
+    // largest with the picture centred.
+    void keep_within_largest() {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window_, &w, &h);
+        if (w > largest_side_ || h > largest_side_)
+            SDL_SetWindowSize(window_, std::min(w, largest_side_), std::min(h, largest_side_));
+    }
+
     void present(std::int64_t t) {
         SDL_Surface* surface = SDL_GetWindowSurface(window_);
+        // Too large for the memory there is: half the size, until a size works.
+        while (!surface && !x11_window::gone() && largest_side_ > vga::width) {
+            int w = 0, h = 0;
+            SDL_GetWindowSize(window_, &w, &h);
+            largest_side_ = std::max(std::min(largest_side_, std::max(w, h)) / 2, vga::width);
+            std::fprintf(stderr, "%s: cannot draw in a window of %d x %d (%s): made %d x %d\n",
+                         program_name, w, h, SDL_GetError(), std::min(w, largest_side_),
+                         std::min(h, largest_side_));
+            SDL_SetWindowMaximumSize(window_, largest_side_, largest_side_);
+            keep_within_largest();
+            surface = SDL_GetWindowSurface(window_);
+        }
         if (!surface) fail("cannot draw in the window");
         if (surface != surface_ || surface->w != window_w_ || surface->h != window_h_)
             lay_out(surface);
@@ -389,6 +495,7 @@ class WindowDisplay final : public Display {
     }
 
     WindowOptions options_;
+    int largest_side_ = largest_side;
     std::int64_t start_us_ = monotonic_us();
     int detected_ = -1; // -1 not asked yet, else whether there is a screen
     SDL_Window* window_ = nullptr;
@@ -399,6 +506,8 @@ class WindowDisplay final : public Display {
     scaler::Fit graphics_fit_, text_fit_;
     render::Image graphics_, text_; // the screen in RGB, as the window was last drawn from
     std::vector<SDL_Rect> changed_;
+    std::deque<std::int64_t> typed_at_; // when each key still in the buffer was typed
+    bool waiting_title_ = false;        // the title says a key is waiting
 
     // What the window shows.
     bool full_ = true;     // nothing yet, or the window changed: draw it all

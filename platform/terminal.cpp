@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <vector>
 
 namespace terminal {
 namespace {
@@ -63,8 +64,18 @@ void restore_on_signals() {
     action.sa_handler = end_on_signal;
     action.sa_flags = SA_RESETHAND | SA_NODEFER;
     sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    // SIGABRT is among them: abort() is how a failed assertion or an exception nobody caught
+    // ends the run, and the terminal deserves its modes back then too.
+    std::vector<int> ending = {SIGHUP,  SIGINT,    SIGQUIT, SIGABRT, SIGPIPE, SIGALRM,
+                               SIGTERM, SIGUSR1,   SIGUSR2, SIGXCPU, SIGXFSZ, SIGVTALRM,
+                               SIGPROF, SIGSTKFLT, SIGIO,   SIGPWR};
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) ending.push_back(sig);
+    for (const int sig : ending) {
+        // A signal ignored by whoever started us (nohup, a shell's background job) stays so.
+        struct sigaction found {};
+        if (sigaction(sig, nullptr, &found) == 0 && found.sa_handler == SIG_IGN) continue;
+        sigaction(sig, &action, nullptr);
+    }
 }
 
 } // namespace terminal

@@ -8,9 +8,13 @@ namespace terminal {
 // key discarded), or one byte of standard input when that is not a terminal. -1 at end of input.
 int read_key();
 
-// From now on Ctrl+C in the terminal (SIGINT) and SIGTERM end the run at once, with the status
-// of the signal. The terminal may be in raw mode just then (read_key's prompt): if it has
-// changed since this call, it is put back as it was found first.
+// From now on every signal whose default action ends the process (Ctrl+C, Ctrl+\, SIGTERM,
+// SIGHUP, SIGPIPE, SIGUSR1 and the rest) still ends the run at once, with the signal's own
+// status, but the terminal is put back first: it may be in raw mode just then (read_key's
+// prompt), and is restored as it was found at this call if it has changed. A signal ignored
+// when the run began stays ignored. The faults (SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGTRAP,
+// SIGSYS) are left alone: the process can't be trusted by then, and debuggers and sanitizers
+// own them.
 void restore_on_signals();
 
 // Puts the terminal back as restore_on_signals found it, if it has changed since; nothing

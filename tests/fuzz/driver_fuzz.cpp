@@ -58,7 +58,10 @@ int expected_result(const std::uint8_t* data, std::size_t size) {
 // Loads one file and checks the answer, and what was loaded or left as it was.
 void load_and_check(const std::uint8_t* data, std::size_t size) {
     const std::vector<std::uint8_t> before = loaded_state();
-    const int result = driver_file::load(fuzzing::write_input("vga.drv", data, size));
+    const driver_file::Result loaded =
+        driver_file::load(fuzzing::write_input("vga.drv", data, size));
+    const int result = loaded.error;
+    check((result == 0) == loaded.reason.empty()); // the fuzzer's file is always there
     check(result == expected_result(data, size));
     const std::vector<std::uint8_t> after = loaded_state();
     if (result == 0) {
@@ -76,7 +79,7 @@ void load_and_check(const std::uint8_t* data, std::size_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const bool built_loads = [] {
         const auto& b = built_driver();
-        return driver_file::load(fuzzing::write_input("vga.drv", b.data(), b.size())) == 0;
+        return driver_file::load(fuzzing::write_input("vga.drv", b.data(), b.size())).error == 0;
     }();
     check(built_loads);
 

@@ -198,6 +198,7 @@ TEST_F(Picture, PixelDataCutShortIsDrawnWhite) {
     // end of file, two white pixels a byte.
     b.cut_to = 54 + 64 + 4 + 1;
     draw_file(b.bytes(), 0, 0);
+    EXPECT_EQ(err, "npp-mnemo: 58.bmp: ends after 1 of 4 rows\n");
     const auto full = b;
     for (int r = 0; r < 4; ++r)
         for (int k = 0; k < 8; ++k) {
@@ -232,6 +233,8 @@ TEST_F(Picture, AHostileHeaderDrawsOnlyWhatReachesTheScreen) {
     put32(bytes, 18, 32767);
     put32(bytes, 22, 32767);
     draw_file(bytes + std::string(100, '\x33'), 0, -32289); // the bottom row lands on row 478
+    // Read past the end, then sought past the rest of the row: still said.
+    EXPECT_EQ(err, "npp-mnemo: 58.bmp: ends after 0 of 32767 rows\n");
     for (int x = 0; x < 640; ++x) {
         ASSERT_EQ(at(x, 478), x < 200 ? 6 : 15) << x; // 100 bytes of data, then end of file
         ASSERT_EQ(at(x, 0), 15) << x;

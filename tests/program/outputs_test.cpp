@@ -76,6 +76,7 @@ struct Unwritable {
     int status = 3;
     std::string out{};            // the program's standard output on the terminal
     bool file_size_limit = false; // run with 32 KB as the largest file it may write
+    std::string err_before{};     // what standard error says first, of something else
     friend void PrintTo(const Unwritable& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -101,7 +102,8 @@ TEST_P(UnwritableOutput, IsNamedWithItsReasonAndLeavesTheDirectoryAsItWas) {
 
     EXPECT_EQ(r.status, c.status);
     // The message names the file as the run took it: against the directory it started in.
-    EXPECT_EQ(r.err, "npp-mnemo: " + (scene.dir / c.path).string() + ": " + c.reason + "\n");
+    EXPECT_EQ(r.err, c.err_before + "npp-mnemo: " + (scene.dir / c.path).string() + ": " +
+                         c.reason + "\n");
     EXPECT_EQ(r.out, c.out);
     const auto after = directory_contents(watched);
     EXPECT_TRUE(after == before) << "before: " << names(before) << "\nafter: " << names(after);
@@ -172,7 +174,8 @@ INSTANTIATE_TEST_SUITE_P(
         // The program's failure path keeps its own status.
         Unwritable{"OnTheFailurePath", "dump:@,x", "missing/d.txt",
                    [](Scene& s) { write_file(s.dir / "vga.drv", "junk"); },
-                   "No such file or directory", 1, failure_texts}),
+                   "No such file or directory", 1, failure_texts, false,
+                   "npp-mnemo: vga.drv: damaged (bad magic)\n"}),
     [](const auto& info) { return info.param.name; });
 
 // A shot that fails is passed over: what follows in the list is carried out.

@@ -15,6 +15,7 @@ struct FailedStart {
     const char* name;
     std::string driver; // contents of vga.drv; "-" for no file at all
     std::string message;
+    std::string err; // why, on standard error
     friend void PrintTo(const FailedStart& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -27,6 +28,10 @@ TEST_P(FailedStartTest, ReportsTheErrorWaitsForAKeyAndEndsWithStatus1) {
     const RunResult r = run_headless(dir.path(), "x");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "Помилка графiчного режиму типу:" + c.message + "\n" + prompt);
+    // A missing file is said by the search for it (data_dir_test).
+    if (c.driver != "-") {
+        EXPECT_EQ(r.err, "npp-mnemo: vga.drv: " + c.err + "\n");
+    }
 }
 
 std::string good_driver() {
@@ -41,16 +46,21 @@ std::string with_byte(std::string s, std::size_t at, char v) {
 INSTANTIATE_TEST_SUITE_P(
     Drivers, FailedStartTest,
     ::testing::Values(
-        FailedStart{"Missing", "-", "Device driver file not found (vga.drv)"},
-        FailedStart{"Empty", "", "Invalid device driver file (vga.drv)"},
+        FailedStart{"Missing", "-", "Device driver file not found (vga.drv)", ""},
+        FailedStart{"Empty", "", "Invalid device driver file (vga.drv)", "damaged (empty)"},
         FailedStart{"CutShort", good_driver().substr(0, 3000),
-                    "Invalid device driver file (vga.drv)"},
-        FailedStart{"TooLong", good_driver() + "x", "Invalid device driver file (vga.drv)"},
+                    "Invalid device driver file (vga.drv)",
+                    "damaged (cut short: 3000 of 6208 bytes)"},
+        FailedStart{"CutInTheMagic", good_driver().substr(0, 5),
+                    "Invalid device driver file (vga.drv)", "damaged (cut short: 5 of 6208 bytes)"},
+        FailedStart{"TooLong", good_driver() + "x", "Invalid device driver file (vga.drv)",
+                    "damaged (too long: 6209 bytes, not 6208)"},
         FailedStart{"DamagedGlyph", with_byte(good_driver(), 1000, '\x55'),
-                    "Invalid device driver file (vga.drv)"},
-        FailedStart{"NotADriver", std::string(6208, 'A'), "Invalid device driver file (vga.drv)"},
+                    "Invalid device driver file (vga.drv)", "damaged (checksum)"},
+        FailedStart{"NotADriver", std::string(6208, 'A'), "Invalid device driver file (vga.drv)",
+                    "damaged (bad magic)"},
         FailedStart{"OtherVersion", with_byte(good_driver(), 8, '\x02'),
-                    "Invalid File Version Number"}),
+                    "Invalid File Version Number", "version 2, not 1"}),
     [](const auto& info) { return info.param.name; });
 
 struct PromptEnd {
@@ -70,7 +80,7 @@ TEST_P(PromptEndTest, TheFailedStartUpEndsWithStatus1) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out,
               "Помилка графiчного режиму типу:Invalid device driver file (vga.drv)\n" + prompt);
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.err, "npp-mnemo: vga.drv: damaged (bad magic)\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Ends, PromptEndTest,

@@ -10,12 +10,14 @@
 
 #include <gtest/gtest.h>
 #include <pty.h>
+#include <sys/resource.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
 
@@ -26,6 +28,15 @@ using std::chrono::milliseconds;
 namespace {
 
 constexpr milliseconds patience(15000); // for the window and its screens to show, under ASan too
+
+// Built with AddressSanitizer, as the program under test then is.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool address_sanitizer = true;
+#elif defined(__has_feature)
+constexpr bool address_sanitizer = __has_feature(address_sanitizer);
+#else
+constexpr bool address_sanitizer = false;
+#endif
 
 // The standard VGA colours: a cell's background in a shot.
 constexpr std::uint32_t vga_colours[16] = {
@@ -129,13 +140,15 @@ struct WindowSize {
     const char* name;
     std::vector<std::string> args;
     int width, height;
+    std::string err;
     friend void PrintTo(const WindowSize& c, std::ostream* os) { *os << c.name; }
 };
 
 class WindowSizeTest : public WindowTest, public ::testing::WithParamInterface<WindowSize> {};
 
 // The window opens at a whole scale of 640 x 480: by default the largest that fits the
-// 1280 x 1024 screen with a title bar, else the one asked for. Text mode fills it at 4:3.
+// 1280 x 1024 screen with a title bar, else the one asked for when it fits, else the largest
+// that fits, and a line says so. Text mode fills it at 4:3.
 TEST_P(WindowSizeTest, OpensAtItsScaleShowingTheTitlePage) {
     headless("shot:" + (dir / "title.png").string());
     const unsigned long window = start(GetParam().args);
@@ -144,12 +157,25 @@ TEST_P(WindowSizeTest, OpensAtItsScaleShowingTheTitlePage) {
     EXPECT_EQ(seen.width, GetParam().width);
     EXPECT_EQ(seen.height, GetParam().height);
     EXPECT_EQ(shows(window, read_shot(dir / "title.png")), "");
+    EXPECT_EQ(program->err(), GetParam().err);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, WindowSizeTest,
-                         ::testing::Values(WindowSize{"Default", {}, 1280, 960},
-                                           WindowSize{"Scale1", {"--scale", "1"}, 640, 480},
-                                           WindowSize{"Scale2", {"--scale", "2"}, 1280, 960}),
+                         ::testing::Values(WindowSize{"Default", {}, 1280, 960, ""},
+                                           WindowSize{"Scale1", {"--scale", "1"}, 640, 480, ""},
+                                           WindowSize{"Scale2", {"--scale", "2"}, 1280, 960, ""},
+                                           WindowSize{"Scale3",
+                                                      {"--scale", "3"},
+                                                      1280,
+                                                      960,
+                                                      "npp-mnemo: --scale 3 does not fit the "
+                                                      "desktop (1280 x 1024): scale 2 used\n"},
+                                           WindowSize{"Scale16",
+                                                      {"--scale=16"},
+                                                      1280,
+                                                      960,
+                                                      "npp-mnemo: --scale 16 does not fit the "
+                                                      "desktop (1280 x 1024): scale 2 used\n"}),
                          [](const auto& info) { return info.param.name; });
 
 struct Resize {
@@ -317,6 +343,47 @@ TEST_F(WindowTest, TranslatesKeysIntoTheCodesGetchReturns) {
         << program->err();
 }
 
+// A key typed while the program is busy waits in the buffer, as one typed during the animation
+// does until the pass ends. Once it has waited a second the title says so, the screen left as
+// it is; when it is read, the title is the program's name again. The window wakes for that
+// moment: here the program is busy in one delay of 4 s.
+TEST_F(WindowTest, TheTitleSaysSoWhileAKeyHasWaitedMoreThanASecond) {
+    const std::string waiting =
+        "npp-mnemo — a key is waiting: the menu returns when this pass ends";
+    Process::Options options = x->on_screen(dir.path());
+    options.set_environment.push_back("KEY_ECHO_BUSY_MS=4000");
+    program = std::make_unique<Process>(std::vector<std::string>{KEY_ECHO_PROGRAM}, options);
+    const unsigned long window = x->find_window(patience);
+    ASSERT_NE(window, 0u) << "no window named npp-mnemo: " << program->err();
+    const Picture screen = x->capture(window);
+    const auto read = [&](const std::string& line) {
+        return program->err().find(line) != std::string::npos;
+    };
+    const auto until = [](const std::function<bool()>& done,
+                          std::chrono::steady_clock::time_point end) {
+        while (!done() && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(milliseconds(20));
+        return done();
+    };
+
+    x->type(window, {"a", "b"});
+    const auto typed = std::chrono::steady_clock::now();
+    ASSERT_TRUE(until([&] { return read("97\n"); }, typed + patience)) << "a was not read";
+    std::this_thread::sleep_until(typed + milliseconds(500));
+    EXPECT_EQ(x->title(window), "npp-mnemo") << "half a second is not a long wait";
+    EXPECT_TRUE(until([&] { return x->title(window) == waiting; }, typed + milliseconds(3500)))
+        << "the title is still " << x->title(window);
+    EXPECT_FALSE(read("98\n")) << "b was read before the title said it waited";
+    EXPECT_TRUE(x->capture(window).rgb == screen.rgb) << "the screen changed";
+
+    ASSERT_TRUE(until([&] { return read("98\n"); }, typed + patience)) << "b was not read";
+    EXPECT_TRUE(until([&] { return x->title(window) == "npp-mnemo"; },
+                      std::chrono::steady_clock::now() + milliseconds(2000)))
+        << "the title is still " << x->title(window);
+    x->close(window);
+    EXPECT_EQ(program->wait(patience), 0) << program->err();
+}
+
 // F12 saves what the window shows, at the emulated screen's own size, into the first free
 // npp-mnemo-N.png of the current directory, as the headless shot of that moment has it; the
 // program goes on as if nothing was typed.
@@ -476,6 +543,37 @@ TEST_F(WindowTest, AFailedF12IsToldOfAndChangesNoStatus) {
     EXPECT_EQ(names, std::vector<std::string>{"filler"});
 }
 
+struct ClosedStreams {
+    const char* name;
+    std::vector<int> closed;
+    friend void PrintTo(const ClosedStreams& c, std::ostream* os) { *os << c.name; }
+};
+
+class ClosedStreamsTest : public WindowTest, public ::testing::WithParamInterface<ClosedStreams> {};
+
+// Started with standard streams closed, the run still works: what it says on standard error
+// (here F12's line) goes nowhere, and never into the X connection, which would take the first
+// free descriptor.
+TEST_P(ClosedStreamsTest, TheRunGoesOnAndEndsWithStatus0) {
+    headless("enter down shot:" + (dir / "menu-item-2.png").string() + " esc");
+    Process::Options options = x->on_screen(dir.path());
+    options.closed = GetParam().closed;
+    program =
+        std::make_unique<Process>(std::vector<std::string>{NPP_BINARY, "--scale", "1"}, options);
+    const unsigned long window = x->find_window(patience);
+    ASSERT_NE(window, 0u) << "no window named npp-mnemo";
+    x->type(window, {"Return", "F12", "Down"});
+    EXPECT_EQ(shows(window, read_shot(dir / "menu-item-2.png")), "");
+    EXPECT_TRUE(std::filesystem::exists(dir / "npp-mnemo-1.png"));
+    x->type(window, {"Up", "Escape"});
+    EXPECT_EQ(program->wait(patience), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Streams, ClosedStreamsTest,
+                         ::testing::Values(ClosedStreams{"StandardError", {2}},
+                                           ClosedStreams{"All", {0, 1, 2}}),
+                         [](const auto& info) { return info.param.name; });
+
 struct Moment {
     const char* name;
     std::vector<std::string> keys; // typed to get there
@@ -506,6 +604,93 @@ TEST_P(CloseTest, ClosingTheWindowEndsTheRunWithStatus0) {
 INSTANTIATE_TEST_SUITE_P(Moments, CloseTest, ::testing::ValuesIn(moments),
                          [](const auto& info) { return info.param.name; });
 
+struct OutsideEnd {
+    const char* name;
+    void (XServer::*act)(unsigned long) const;
+    const char* err;
+};
+
+const OutsideEnd outside_ends[] = {
+    {"Destroyed", &XServer::destroy,
+     "npp-mnemo: the window is gone: another program destroyed it\n"},
+    {"ClientKilled", &XServer::kill_client,
+     "npp-mnemo: the window is gone: the X server closed the connection\n"},
+};
+
+class OutsideEndTest : public WindowTest,
+                       public ::testing::WithParamInterface<std::tuple<OutsideEnd, Moment>> {};
+
+// The window destroyed by another program, or its connection closed (xkill), whatever the
+// program is doing: the run ends as closing the window ends it, status 0, and one line says so.
+TEST_P(OutsideEndTest, EndsTheRunAsClosingTheWindowDoes) {
+    const auto& [end, moment] = GetParam();
+    const unsigned long window = start();
+    ASSERT_NE(window, 0u) << "no window named npp-mnemo: " << program->err();
+    if (!moment.keys.empty()) x->type(window, moment.keys);
+    std::this_thread::sleep_for(moment.settle);
+    ASSERT_FALSE(program->wait(milliseconds(0))) << "ended by itself";
+    (x.get()->*end.act)(window);
+    EXPECT_EQ(program->wait(milliseconds(2000)), 0) << program->err();
+    EXPECT_EQ(program->err(), end.err);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, OutsideEndTest,
+                         ::testing::Combine(::testing::ValuesIn(outside_ends),
+                                            ::testing::ValuesIn(moments)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" +
+                                    std::get<1>(info.param).name;
+                         });
+
+struct HugeSize {
+    const char* name;
+    int width, height;           // asked for by another program
+    int kept_width, kept_height; // what the window is brought back to
+    int memory_kib;              // the address space the program may take; 0: no limit
+    std::string err;
+    friend void PrintTo(const HugeSize& c, std::ostream* os) { *os << c.name; }
+};
+
+class HugeSizeTest : public WindowTest, public ::testing::WithParamInterface<HugeSize> {};
+
+// A window made larger than the largest drawn in (23171 x 23171 is beyond the 2 GiB that SDL's
+// framebuffer holds) is brought back within 16384 pixels a side, or to the largest size there
+// is memory for, and the run goes on: made small again, the window shows the screen.
+TEST_P(HugeSizeTest, IsBroughtBackWithinTheLargestAndTheRunGoesOn) {
+    const HugeSize& c = GetParam();
+    if (c.memory_kib && address_sanitizer)
+        GTEST_SKIP() << "AddressSanitizer needs more address space than that";
+    headless("shot:" + (dir / "title.png").string());
+    const std::string limit = "ulimit -v " + std::to_string(c.memory_kib) + "; ";
+    const unsigned long window =
+        c.memory_kib
+            ? start({"-c", limit + "exec \"$0\" \"$@\"", NPP_BINARY, "--scale", "2"}, "/bin/sh")
+            : start();
+    ASSERT_NE(window, 0u) << "no window named npp-mnemo: " << program->err();
+    x->request_size(window, c.width, c.height);
+    const auto end = std::chrono::steady_clock::now() + patience;
+    while (x->size(window) != std::pair{c.kept_width, c.kept_height} &&
+           std::chrono::steady_clock::now() < end && !program->wait(milliseconds(20))) {
+    }
+    EXPECT_EQ(x->size(window), (std::pair{c.kept_width, c.kept_height}));
+    ASSERT_FALSE(program->wait(milliseconds(500))) << "ended: " << program->err();
+    x->resize(window, 1280, 960);
+    EXPECT_EQ(shows(window, read_shot(dir / "title.png")), "");
+    x->close(window);
+    EXPECT_EQ(program->wait(patience), 0);
+    EXPECT_EQ(program->err(), c.err);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, HugeSizeTest,
+    ::testing::Values(HugeSize{"Square23171", 23171, 23171, 16384, 16384, 0, ""},
+                      HugeSize{"Wide32767", 32767, 300, 16384, 300, 0, ""},
+                      // 1 GiB for 16384 x 16384 is more than there is: 256 MiB will do.
+                      HugeSize{"Square23171InLittleMemory", 23171, 23171, 8192, 8192, 800'000,
+                               "npp-mnemo: cannot draw in a window of 16384 x 16384 (Out of "
+                               "memory): made 8192 x 8192\n"}),
+    [](const auto& info) { return info.param.name; });
+
 struct Signal {
     const char* name;
     int number;
@@ -513,7 +698,30 @@ struct Signal {
     friend void PrintTo(const Signal& c, std::ostream* os) { *os << c.name; }
 };
 
-const Signal end_signals[] = {{"SIGINT", SIGINT, 130}, {"SIGTERM", SIGTERM, 143}};
+// Not SIGPIPE: with a session bus, D-Bus, which SDL uses, ignores it in the window.
+const Signal end_signals[] = {{"SIGINT", SIGINT, 130},   {"SIGTERM", SIGTERM, 143},
+                              {"SIGHUP", SIGHUP, 129},   {"SIGQUIT", SIGQUIT, 131},
+                              {"SIGALRM", SIGALRM, 142}, {"SIGUSR1", SIGUSR1, 138}};
+
+// Every signal whose default action ends the process, but the faults.
+const std::vector<Signal> all_end_signals = {{"SIGHUP", SIGHUP, 129},
+                                             {"SIGINT", SIGINT, 130},
+                                             {"SIGQUIT", SIGQUIT, 131},
+                                             {"SIGABRT", SIGABRT, 134},
+                                             {"SIGUSR1", SIGUSR1, 138},
+                                             {"SIGUSR2", SIGUSR2, 140},
+                                             {"SIGPIPE", SIGPIPE, 141},
+                                             {"SIGALRM", SIGALRM, 142},
+                                             {"SIGTERM", SIGTERM, 143},
+                                             {"SIGSTKFLT", SIGSTKFLT, 144},
+                                             {"SIGXCPU", SIGXCPU, 152},
+                                             {"SIGXFSZ", SIGXFSZ, 153},
+                                             {"SIGVTALRM", SIGVTALRM, 154},
+                                             {"SIGPROF", SIGPROF, 155},
+                                             {"SIGIO", SIGIO, 157},
+                                             {"SIGPWR", SIGPWR, 158},
+                                             {"SIGRTMIN", SIGRTMIN, 128 + SIGRTMIN},
+                                             {"SIGRTMAX", SIGRTMAX, 128 + SIGRTMAX}};
 
 class SignalTest : public WindowTest, public ::testing::WithParamInterface<Signal> {};
 
@@ -531,53 +739,92 @@ INSTANTIATE_TEST_SUITE_P(Signals, SignalTest, ::testing::ValuesIn(end_signals),
                          [](const auto& info) { return info.param.name; });
 
 // The failure path's prompt reads a key from the terminal in raw mode: a signal then still
-// leaves the terminal as it was found.
-class PromptSignalTest : public ::testing::TestWithParam<Signal> {};
+// leaves the terminal as it was found, and ends the run with the signal's status.
+class PromptSignalTest : public ::testing::TestWithParam<Signal> {
+  protected:
+    void SetUp() override {
+        const rlimit no_core{0, 0}; // SIGQUIT, SIGABRT and the rest would leave a core file
+        ASSERT_EQ(setrlimit(RLIMIT_CORE, &no_core), 0);
+        dir.add_run_file("vga.drv");
+        ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+        ASSERT_EQ(tcgetattr(slave, &before), 0);
+    }
+    void TearDown() override {
+        if (master >= 0) close(master);
+        if (slave >= 0) close(slave);
+    }
+
+    // The program started without a display on the terminal; false unless its prompt came.
+    bool start_at_the_prompt() {
+        Process::Options options;
+        options.dir = dir.path();
+        options.unset_environment = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+        options.terminal = slave;
+        program = std::make_unique<Process>(std::vector<std::string>{NPP_BINARY}, options);
+        // Waits until the prompt has put the terminal in raw mode.
+        termios during{};
+        const auto end = std::chrono::steady_clock::now() + patience;
+        do {
+            std::this_thread::sleep_for(milliseconds(10));
+            if (tcgetattr(slave, &during) != 0) return false;
+        } while ((during.c_lflag & ECHO) && std::chrono::steady_clock::now() < end);
+        return !(during.c_lflag & ECHO);
+    }
+
+    void expect_terminal_as_before() {
+        termios after{};
+        ASSERT_EQ(tcgetattr(slave, &after), 0);
+        EXPECT_EQ(after.c_lflag, before.c_lflag);
+        EXPECT_EQ(after.c_iflag, before.c_iflag);
+        EXPECT_EQ(after.c_cc[VMIN], before.c_cc[VMIN]);
+        EXPECT_EQ(after.c_cc[VTIME], before.c_cc[VTIME]);
+    }
+
+    TempDir dir;
+    int master = -1, slave = -1;
+    termios before{};
+    std::unique_ptr<Process> program;
+};
 
 TEST_P(PromptSignalTest, LeavesTheTerminalAsFound) {
-    TempDir dir;
-    dir.add_run_file("vga.drv");
-    int master = -1, slave = -1;
-    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
-    termios before{};
-    ASSERT_EQ(tcgetattr(slave, &before), 0);
-    Process::Options options;
-    options.dir = dir.path();
-    options.unset_environment = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
-    options.terminal = slave;
-    Process program({NPP_BINARY}, options);
-    // Waits until the prompt has put the terminal in raw mode.
-    termios during{};
-    const auto end = std::chrono::steady_clock::now() + patience;
-    do {
-        std::this_thread::sleep_for(milliseconds(10));
-        ASSERT_EQ(tcgetattr(slave, &during), 0);
-    } while ((during.c_lflag & ECHO) && std::chrono::steady_clock::now() < end);
-    ASSERT_FALSE(during.c_lflag & ECHO) << "the prompt did not read a key";
-    program.signal(GetParam().number);
-    EXPECT_EQ(program.wait(patience), GetParam().status);
-    termios after{};
-    ASSERT_EQ(tcgetattr(slave, &after), 0);
-    EXPECT_EQ(after.c_lflag, before.c_lflag);
-    EXPECT_EQ(after.c_iflag, before.c_iflag);
-    EXPECT_EQ(after.c_cc[VMIN], before.c_cc[VMIN]);
-    close(master);
-    close(slave);
+    ASSERT_TRUE(start_at_the_prompt()) << "the prompt did not read a key";
+    program->signal(GetParam().number);
+    EXPECT_EQ(program->wait(patience), GetParam().status);
+    expect_terminal_as_before();
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, PromptSignalTest, ::testing::ValuesIn(end_signals),
+INSTANTIATE_TEST_SUITE_P(Signals, PromptSignalTest, ::testing::ValuesIn(all_end_signals),
                          [](const auto& info) { return info.param.name; });
+
+// Started with SIGHUP ignored (nohup), the run keeps ignoring it; SIGTERM still ends it, the
+// terminal put back.
+TEST_F(PromptSignalTest, ASignalIgnoredAtTheStartStaysIgnored) {
+    struct sigaction ignore {
+    }, kept{};
+    ignore.sa_handler = SIG_IGN;
+    ASSERT_EQ(sigaction(SIGHUP, &ignore, &kept), 0);
+    const bool prompted = start_at_the_prompt();
+    sigaction(SIGHUP, &kept, nullptr);
+    ASSERT_TRUE(prompted) << "the prompt did not read a key";
+    program->signal(SIGHUP);
+    EXPECT_EQ(program->wait(milliseconds(500)), std::nullopt) << "ended by an ignored SIGHUP";
+    program->signal(SIGTERM);
+    EXPECT_EQ(program->wait(patience), 143);
+    expect_terminal_as_before();
+}
 
 struct NoDisplay {
     const char* name;
     std::vector<std::string> set, unset;
+    std::string err;
     friend void PrintTo(const NoDisplay& c, std::ostream* os) { *os << c.name; }
 };
 
 class NoDisplayTest : public ::testing::TestWithParam<NoDisplay> {};
 
 // Without a display to open a window on, graphics start-up fails as on a PC without VGA: the
-// message and the prompt on the terminal, a key read from it, status 1.
+// message and the prompt on the terminal, a key read from it, status 1; and one line on
+// standard error names the display that could not be opened.
 TEST_P(NoDisplayTest, TakesTheFailurePathOnTheTerminal) {
     TempDir dir;
     dir.add_run_file("vga.drv");
@@ -589,6 +836,7 @@ TEST_P(NoDisplayTest, TakesTheFailurePathOnTheTerminal) {
     Process program({NPP_BINARY}, options);
     EXPECT_EQ(program.wait(patience), 1);
     EXPECT_EQ(program.out(), failed_start);
+    EXPECT_EQ(program.err(), GetParam().err);
 }
 
 // A display number with no server behind it.
@@ -598,12 +846,32 @@ std::string absent_display() {
             return ":" + std::to_string(n);
 }
 
+const std::string no_x = absent_display();
+const std::string no_wayland = "npp-mnemo-absent";
+
+// XDG_RUNTIME_DIR unset, Wayland's library would complain when tried; it is tried only for a
+// display named by WAYLAND_DISPLAY, and then in a directory where no display is.
 INSTANTIATE_TEST_SUITE_P(
     Environments, NoDisplayTest,
-    ::testing::Values(NoDisplay{"Unset", {}, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}},
-                      NoDisplay{"NoServer",
-                                {"DISPLAY=" + absent_display()},
-                                {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}}),
+    ::testing::Values(NoDisplay{"Unset",
+                                {},
+                                {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"},
+                                "npp-mnemo: no display to open a window on (DISPLAY is not set)\n"},
+                      NoDisplay{"NoXServer",
+                                {"DISPLAY=" + no_x},
+                                {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XDG_RUNTIME_DIR"},
+                                "npp-mnemo: no window: cannot open display " + no_x + "\n"},
+                      NoDisplay{"NoWaylandServer",
+                                {"WAYLAND_DISPLAY=" + no_wayland, "XDG_RUNTIME_DIR=/nonexistent"},
+                                {"DISPLAY", "SDL_VIDEODRIVER"},
+                                "npp-mnemo: no window: cannot connect to Wayland display " +
+                                    no_wayland + "\n"},
+                      NoDisplay{"Neither",
+                                {"DISPLAY=" + no_x, "WAYLAND_DISPLAY=" + no_wayland,
+                                 "XDG_RUNTIME_DIR=/nonexistent"},
+                                {"SDL_VIDEODRIVER"},
+                                "npp-mnemo: no window: cannot open display " + no_x +
+                                    ", nor connect to Wayland display " + no_wayland + "\n"}),
     [](const auto& info) { return info.param.name; });
 
 } // namespace

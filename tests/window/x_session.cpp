@@ -39,11 +39,13 @@ std::vector<std::string> environment_with(const Process::Options& options) {
                            same) ||
                std::any_of(options.set_environment.begin(), options.set_environment.end(), same);
     };
-    std::string lsan = "LSAN_OPTIONS=suppressions=" LSAN_SUPPRESSIONS;
+    // Nor a word of the suppressions used: standard error is the program's own.
+    const std::string ours = "suppressions=" LSAN_SUPPRESSIONS ":print_suppressions=0";
+    std::string lsan = "LSAN_OPTIONS=" + ours;
     for (char** e = environ; *e; ++e) {
         const std::string entry = *e;
         if (entry.rfind("LSAN_OPTIONS=", 0) == 0)
-            lsan = entry + ":suppressions=" LSAN_SUPPRESSIONS;
+            lsan = entry + ":" + ours;
         else if (!replaced(entry))
             env.push_back(entry);
     }
@@ -97,6 +99,7 @@ Process::Process(const std::vector<std::string>& argv, const Options& options)
     posix_spawn_file_actions_adddup2(&actions, in_fd, 0);
     posix_spawn_file_actions_adddup2(&actions, out_fd, 1);
     posix_spawn_file_actions_adddup2(&actions, err_fd, 2);
+    for (const int fd : options.closed) posix_spawn_file_actions_addclose(&actions, fd);
     posix_spawn_file_actions_addchdir_np(&actions, options.dir.c_str());
     std::vector<std::string> args = argv, env = environment_with(options);
     const int rc = posix_spawn(&pid_, args[0].c_str(), &actions, nullptr, pointers(args).data(),
@@ -312,6 +315,66 @@ testing_support::Picture XServer::capture(unsigned long window) const {
         p.rgb[i] = std::uint32_t{bytes[i * 3]} << 16 | std::uint32_t{bytes[i * 3 + 1]} << 8 |
                    bytes[i * 3 + 2];
     return p;
+}
+
+std::string XServer::title(unsigned long window) const {
+    Display* d = XOpenDisplay(display_.c_str());
+    if (!d) throw std::runtime_error("cannot reach " + display_);
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, left = 0;
+    unsigned char* data = nullptr;
+    std::string text;
+    if (XGetWindowProperty(d, window, XInternAtom(d, "_NET_WM_NAME", False), 0, 1024, False,
+                           XInternAtom(d, "UTF8_STRING", False), &type, &format, &items, &left,
+                           &data) == Success &&
+        data && format == 8)
+        text.assign(reinterpret_cast<const char*>(data), items);
+    if (data) XFree(data);
+    XCloseDisplay(d);
+    return text;
+}
+
+namespace {
+
+// Runs f on a connection of its own to the display, then closes it, which flushes what f asked.
+template <class F> void with_display(const std::string& name, F f) {
+    Display* d = XOpenDisplay(name.c_str());
+    if (!d) throw std::runtime_error("cannot reach " + name);
+    f(d);
+    XCloseDisplay(d);
+}
+
+// Errors about a window that is gone are what these tests expect: not the end of the test.
+int ignore_errors(Display*, XErrorEvent*) {
+    return 0;
+}
+
+} // namespace
+
+std::pair<int, int> XServer::size(unsigned long window) const {
+    std::pair<int, int> wh{0, 0};
+    with_display(display_, [&](Display* d) {
+        const XErrorHandler earlier = XSetErrorHandler(ignore_errors);
+        XWindowAttributes a{};
+        if (XGetWindowAttributes(d, window, &a)) wh = {a.width, a.height};
+        XSetErrorHandler(earlier);
+    });
+    return wh;
+}
+
+void XServer::request_size(unsigned long window, int width, int height) const {
+    with_display(display_, [&](Display* d) {
+        XResizeWindow(d, window, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    });
+}
+
+void XServer::destroy(unsigned long window) const {
+    with_display(display_, [&](Display* d) { XDestroyWindow(d, window); });
+}
+
+void XServer::kill_client(unsigned long window) const {
+    with_display(display_, [&](Display* d) { XKillClient(d, window); });
 }
 
 void XServer::close(unsigned long window) const {

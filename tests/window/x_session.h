@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace window_testing {
@@ -26,7 +27,8 @@ class Process {
         std::vector<std::string> set_environment;   // NAME=VALUE
         std::vector<std::string> unset_environment; // NAME
         std::string input;                          // standard input, then end of file
-        int terminal = -1; // a terminal for its standard streams instead of input and files
+        int terminal = -1;       // a terminal for its standard streams instead of input and files
+        std::vector<int> closed; // standard streams left closed
     };
     Process(const std::vector<std::string>& argv, const Options& options);
     ~Process(); // a process still running is killed
@@ -66,8 +68,18 @@ class XServer {
     void type(unsigned long window, const std::vector<std::string>& keys) const;
     // Moves the window to the top left of the screen and gives it a new size.
     void resize(unsigned long window, int width, int height) const;
+    // The window's title (_NET_WM_NAME, UTF-8); empty when it has none.
+    std::string title(unsigned long window) const;
     // What the window shows; an empty picture when it can't be captured.
     testing_support::Picture capture(unsigned long window) const;
+    // The window's size, {0, 0} when there is no such window.
+    std::pair<int, int> size(unsigned long window) const;
+    // Gives the window a new size, without waiting for it to take it.
+    void request_size(unsigned long window, int width, int height) const;
+    // What another program may do to the window: destroy it (XDestroyWindow, as xdotool
+    // windowclose does), or close its program's connection (XKillClient, as xkill does).
+    void destroy(unsigned long window) const;
+    void kill_client(unsigned long window) const;
     // Asks the window to close: WM_DELETE_WINDOW, which a window manager sends for its close
     // button (Xvfb has no window manager).
     void close(unsigned long window) const;
