@@ -355,7 +355,6 @@ TEST_F(WindowTest, TheTitleSaysSoWhileAKeyHasWaitedMoreThanASecond) {
     program = std::make_unique<Process>(std::vector<std::string>{KEY_ECHO_PROGRAM}, options);
     const unsigned long window = x->find_window(patience);
     ASSERT_NE(window, 0u) << "no window named npp-mnemo: " << program->err();
-    const Picture screen = x->capture(window);
     const auto read = [&](const std::string& line) {
         return program->err().find(line) != std::string::npos;
     };
@@ -369,6 +368,9 @@ TEST_F(WindowTest, TheTitleSaysSoWhileAKeyHasWaitedMoreThanASecond) {
     x->type(window, {"a", "b"});
     const auto typed = std::chrono::steady_clock::now();
     ASSERT_TRUE(until([&] { return read("97\n"); }, typed + patience)) << "a was not read";
+    // What the window shows while the program is busy: its first frame is drawn by then.
+    std::this_thread::sleep_for(milliseconds(100));
+    const Picture screen = x->capture(window);
     std::this_thread::sleep_until(typed + milliseconds(500));
     EXPECT_EQ(x->title(window), "npp-mnemo") << "half a second is not a long wait";
     EXPECT_TRUE(until([&] { return x->title(window) == waiting; }, typed + milliseconds(3500)))
