@@ -28,6 +28,7 @@ add_library(platform STATIC
   platform/driver_file.cpp
   platform/graphics.cpp
   platform/host.cpp
+  platform/input_file.cpp
   platform/keyboard.cpp
   platform/machine.cpp
   platform/render.cpp
