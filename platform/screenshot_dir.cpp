@@ -129,12 +129,4 @@ std::string nowhere_message(const Choice& choice) {
     return line;
 }
 
-std::filesystem::path free_name(const std::filesystem::path& dir) {
-    std::error_code ec;
-    for (int n = 1;; ++n) {
-        std::filesystem::path path = dir / ("npp-mnemo-" + std::to_string(n) + ".png");
-        if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) return path;
-    }
-}
-
 } // namespace screenshot_dir

@@ -41,7 +41,4 @@ Choice choose_here();
 // The line for standard error when no directory took the screenshot, naming those tried.
 std::string nowhere_message(const Choice& choice);
 
-// The first npp-mnemo-N.png, N from 1, that is not in dir.
-std::filesystem::path free_name(const std::filesystem::path& dir);
-
 } // namespace screenshot_dir

@@ -164,15 +164,4 @@ TEST(Place, TheLineNamesEveryDirectoryTried) {
               "/work/start, /home/u)");
 }
 
-TEST(FreeName, IsTheFirstNumberNotTaken) {
-    TempDir dir;
-    EXPECT_EQ(screenshot_dir::free_name(dir.path()), dir / "npp-mnemo-1.png");
-    write_file(dir / "npp-mnemo-1.png", "taken");
-    write_file(dir / "npp-mnemo-3.png", "taken");
-    EXPECT_EQ(screenshot_dir::free_name(dir.path()), dir / "npp-mnemo-2.png");
-    // A link to nowhere is taken too: writing through it would make a file elsewhere.
-    std::filesystem::create_symlink(dir / "elsewhere.png", dir / "npp-mnemo-2.png");
-    EXPECT_EQ(screenshot_dir::free_name(dir.path()), dir / "npp-mnemo-4.png");
-}
-
 } // namespace
