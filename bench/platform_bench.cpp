@@ -1,8 +1,8 @@
 // Throughput of the drawing operations that the program leans on: putpixel (the pictures are
 // drawn a pixel at a time), line (the flow animation) and getimage/putimage (the menu markers).
-#include "display.h"
+#include "pc/display.h"
+#include "pc/machine.h"
 #include "platform.h"
-#include "machine.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,11 +4,11 @@
 #include "support/test_display.h"
 
 #include "animation.h"
-#include "gif_recorder.h"
-#include "keyboard.h"
-#include "machine.h"
+#include "pc/keyboard.h"
+#include "pc/machine.h"
 #include "picture.h"
 #include "platform.h"
+#include "recording/gif_recorder.h"
 
 #include <benchmark/benchmark.h>
 

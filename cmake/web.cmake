@@ -23,34 +23,20 @@ ExternalProject_Add(native
   BUILD_ALWAYS ON # its own build knows whether the tools changed
   BUILD_BYPRODUCTS ${DATA_FILES})
 
-add_library(platform STATIC
-  platform/console.cpp
-  platform/driver_file.cpp
-  platform/graphics.cpp
-  platform/host.cpp
-  platform/input_file.cpp
-  platform/keyboard.cpp
-  platform/machine.cpp
-  platform/render.cpp
-  platform/timer.cpp
-  platform/web_display.cpp)
-target_include_directories(platform PUBLIC ${CMAKE_SOURCE_DIR}/platform)
+# The same layers as the native build, as the page needs them: its display in place of the
+# others.
+add_subdirectory(platform)
 
 file(GLOB PROGRAM_SOURCES CONFIGURE_DEPENDS
   control/*.cpp screens/*.cpp picture/*.cpp animation/*.cpp)
 add_executable(npp-mnemo ${PROGRAM_SOURCES})
-target_include_directories(npp-mnemo PRIVATE ${CMAKE_SOURCE_DIR}/platform ${CMAKE_SOURCE_DIR}/control
+target_include_directories(npp-mnemo PRIVATE ${CMAKE_SOURCE_DIR}/control
   ${CMAKE_SOURCE_DIR}/screens ${CMAKE_SOURCE_DIR}/picture ${CMAKE_SOURCE_DIR}/animation)
 target_link_libraries(npp-mnemo PRIVATE platform)
 set(WEB_PAGE_SHELL ${CMAKE_SOURCE_DIR}/web/page.html)
-set(WEB_DISPLAY_JS ${CMAKE_SOURCE_DIR}/platform/web_display.js)
-# getch and delay give the browser its turn through Asyncify. The display's wait is reached
-# through a virtual call, so indirect calls stay instrumented.
 target_link_options(npp-mnemo PRIVATE
-  -sASYNCIFY -sASYNCIFY_STACK_SIZE=16384
   -sSINGLE_FILE -sMODULARIZE -sEXPORT_NAME=createNppMnemo -sENVIRONMENT=web
   -sEXIT_RUNTIME -sALLOW_MEMORY_GROWTH -sMINIFY_HTML=0
-  "SHELL:--pre-js ${WEB_DISPLAY_JS}"
   "SHELL:--shell-file ${WEB_PAGE_SHELL}"
   "SHELL:--embed-file ${NATIVE_RUN_DIR}/vga.drv@/vga.drv"
   "SHELL:--embed-file ${NATIVE_RUN_DIR}/191.bmp@/191.bmp"
@@ -58,7 +44,7 @@ target_link_options(npp-mnemo PRIVATE
 set_target_properties(npp-mnemo PROPERTIES
   SUFFIX .html
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}
-  LINK_DEPENDS "${WEB_PAGE_SHELL};${WEB_DISPLAY_JS};${DATA_FILES}"
+  LINK_DEPENDS "${WEB_PAGE_SHELL};${DATA_FILES}"
   # Emscripten's optimiser at link time finds its Node modules there.
   CXX_LINKER_LAUNCHER "${CMAKE_COMMAND};-E;env;NODE_PATH=/usr/share/nodejs")
 add_dependencies(npp-mnemo native)

@@ -6,7 +6,7 @@ set -uo pipefail
 build=$1
 cd "$(dirname "$0")/.."
 out=$(run-clang-tidy -p "$build" -quiet -j "$(nproc)" \
-    "$PWD/(platform|control|screens|picture|animation)/[^/]*\.cpp$" </dev/null 2>&1)
+    "$PWD/(platform/[a-z]+|control|screens|picture|animation)/[^/]*\.cpp$" </dev/null 2>&1)
 status=$?
 findings=$(printf '%s\n' "$out" | sed 's/\x1b\[[0-9;]*m//g' | grep -E '^/.*: (warning|error):')
 if [ $status -ne 0 ] || [ -n "$findings" ]; then

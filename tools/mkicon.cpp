@@ -6,7 +6,7 @@
 // transparent margin; smaller sizes average the emblem pixels each icon pixel covers, since
 // dropping whole rows would break the one-pixel orbits.
 #include "picture/bmp_colors.h"
-#include "platform/driver_format.h"
+#include "platform/pc/driver_format.h"
 
 #include <png.h>
 

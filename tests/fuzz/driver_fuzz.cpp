@@ -3,9 +3,9 @@
 // the fonts and palette as they were.
 #include "fuzz/scratch_dir.h"
 
-#include "driver_file.h"
-#include "driver_format.h"
-#include "machine.h"
+#include "pc/driver_file.h"
+#include "pc/driver_format.h"
+#include "pc/machine.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // Drives the key-list reader with arbitrary text: a list it takes must be one the typist can
 // carry out, and a list it refuses must be refused with a message safe to print.
 #include "cp866.h"
-#include "script.h"
+#include "headless/script.h"
 
 #include <algorithm>
 #include <cstdint>

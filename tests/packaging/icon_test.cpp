@@ -4,7 +4,7 @@
 // drawing; at 48 the emblem is averaged down, its area kept.
 #include "support/test_display.h"
 
-#include "machine.h"
+#include "pc/machine.h"
 #include "picture.h"
 #include "platform.h"
 

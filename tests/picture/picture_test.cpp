@@ -3,7 +3,7 @@
 #include "support/run.h"
 #include "support/test_display.h"
 
-#include "machine.h"
+#include "pc/machine.h"
 #include "picture.h"
 #include "platform.h"
 

@@ -1,6 +1,6 @@
 // Bresenham's line apart from the screen: the pixels handed to the plotting function, and their
 // order, for lines in every octant, ties between two pixels, single points and long lines.
-#include "bresenham.h"
+#include "pc/bresenham.h"
 
 #include <gtest/gtest.h>
 

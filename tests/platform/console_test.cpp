@@ -3,8 +3,8 @@
 // standard output drawn as the BIOS teletype draws it in graphics mode.
 #include "support/test_display.h"
 
-#include "console.h"
-#include "machine.h"
+#include "pc/console.h"
+#include "pc/machine.h"
 #include "platform.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The choice of the directory the program's files are read from, over made-up file systems,
 // and the line that names the places looked in when vga.drv is nowhere.
-#include "data_dir.h"
+#include "process/data_dir.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The GIF recorder on screens made by hand, its file read back with giflib's decoder: how the
 // program's clock becomes delays (rounded, carried, folded, split), what each frame stores, the
 // colour tables, the text cursor's turns, and the file's life (.part, finished once).
-#include "gif_recorder.h"
+#include "recording/gif_recorder.h"
 
-#include "render.h"
 #include "support/run.h"
+#include "video/render.h"
 
 #include <gif_lib.h>
 #include <gtest/gtest.h>

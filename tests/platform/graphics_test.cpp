@@ -2,7 +2,7 @@
 // the 8 x 8 font, single pixels, and stored images put back by each of the five operations.
 #include "support/test_display.h"
 
-#include "machine.h"
+#include "pc/machine.h"
 #include "platform.h"
 
 #include <gtest/gtest.h>

@@ -3,12 +3,12 @@
 #include "support/png_file.h"
 #include "support/run.h"
 
-#include "console.h"
-#include "headless_display.h"
-#include "keyboard.h"
+#include "headless/headless_display.h"
+#include "headless/script.h"
+#include "pc/console.h"
+#include "pc/keyboard.h"
+#include "pc/machine.h"
 #include "platform.h"
-#include "script.h"
-#include "machine.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // picture's header promises against the rows its file holds.
 #include "support/run.h"
 
-#include "input_file.h"
+#include "process/input_file.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The keyboard buffer: order, extended keys as two codes, and what happens when it is full.
 #include "support/test_display.h"
 
-#include "keyboard.h"
+#include "pc/keyboard.h"
 #include "platform.h"
 
 #include <gtest/gtest.h>

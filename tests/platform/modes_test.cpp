@@ -3,9 +3,9 @@
 #include "support/run.h"
 #include "support/test_display.h"
 
-#include "console.h"
+#include "pc/console.h"
+#include "pc/machine.h"
 #include "platform.h"
-#include "machine.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The picture scaled into a window, on plain buffers: the pixels each window pixel shows, how
 // straddling pixels are mixed, the area a changed rectangle takes, and the 4:3 letterbox.
-#include "scaler.h"
+#include "video/scaler.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Where the window's screenshots go, over made-up homes and file systems: the start directory,
 // the pictures directory of user-dirs.dirs or ~/Pictures, the home directory, or nowhere; and
 // the first free name.
-#include "screenshot_dir.h"
+#include "process/screenshot_dir.h"
 
 #include "support/run.h"
 

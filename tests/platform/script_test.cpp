@@ -1,6 +1,6 @@
 // Reading the headless typist's key list: key names, single characters, waits, shots and
 // dumps, the separators, and the tokens it refuses with the messages it gives.
-#include "script.h"
+#include "headless/script.h"
 
 #include <gtest/gtest.h>
 

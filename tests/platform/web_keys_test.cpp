@@ -1,7 +1,7 @@
 // The page's key events as getch sees them: named keys, the keypad as the browser names it,
 // typed characters in code page 866 (Cyrillic, і as i), Ctrl with a letter on any layout, and
 // the keys left to the browser.
-#include "web_keys.h"
+#include "page/web_keys.h"
 
 #include <gtest/gtest.h>
 

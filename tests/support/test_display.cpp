@@ -1,7 +1,7 @@
 // A fresh emulated machine for each test.
 #include "support/test_display.h"
 
-#include "machine.h"
+#include "pc/machine.h"
 #include "platform.h"
 
 #include <memory>

@@ -2,8 +2,8 @@
 // delay moves, keys queued by the test itself, and no end of the process at the end of input.
 #pragma once
 
-#include "display.h"
-#include "keyboard.h"
+#include "pc/display.h"
+#include "pc/keyboard.h"
 
 #include <cstdint>
 

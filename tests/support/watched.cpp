@@ -4,8 +4,8 @@
 // once, and those held at the end, are written to standard error when the process ends. Its
 // last graphics screen: with NPP_TEST_DUMP_AT_FREE set to a path, the screen is dumped there at
 // every free, the last of which releases the marker image just before graphics are closed.
-#include "render.h"
-#include "machine.h"
+#include "pc/machine.h"
+#include "video/render.h"
 
 #include <cstddef>
 #include <cstdio>

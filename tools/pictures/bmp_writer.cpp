@@ -3,7 +3,7 @@
 #include "bmp_writer.h"
 
 #include "picture/bmp_colors.h"
-#include "platform/driver_format.h"
+#include "platform/pc/driver_format.h"
 
 #include <array>
 #include <cerrno>

@@ -1,7 +1,7 @@
 // Raster drawing on a canvas: lines, rectangles, circles, elliptic arcs and polygons.
 #include "raster.h"
 
-#include "platform/bresenham.h"
+#include "platform/pc/bresenham.h"
 
 #include <algorithm>
 #include <array>

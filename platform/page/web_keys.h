@@ -1,0 +1,65 @@
+// How the browser's key events become the codes that getch gives, as in the window: the named
+// keys from the event's key name, typed characters in code page 866, Ctrl with a letter.
+#pragma once
+
+#include "cp866.h"
+#include "pc/keyboard.h"
+
+#include <algorithm>
+#include <iterator>
+#include <optional>
+#include <string_view>
+
+namespace web_keys {
+
+// What the page hands over of a keydown event: its key (the layout's name or character, which
+// with Num Lock off already names the keypad's arrows), its code (the physical key) and the
+// modifiers held.
+struct Event {
+    std::string_view key;
+    std::string_view code;
+    bool ctrl = false, alt = false, shift = false, meta = false;
+};
+
+// The key getch sees for the event, or none when the program has no use for it (the page then
+// leaves it to the browser). F11 and F12 belong to the page.
+inline std::optional<keyboard::Key> from_key_down(const Event& e) {
+    struct Named {
+        std::string_view name;
+        keyboard::Key key;
+    };
+    static constexpr Named named[] = {
+        {"Enter", {13, false}},     {"Escape", {27, false}},   {"Backspace", {8, false}},
+        {"ArrowUp", {72, true}},    {"ArrowDown", {80, true}}, {"ArrowLeft", {75, true}},
+        {"ArrowRight", {77, true}}, {"Home", {71, true}},      {"End", {79, true}},
+        {"PageUp", {73, true}},     {"PageDown", {81, true}},  {"Insert", {82, true}},
+        {"Delete", {83, true}},     {"F1", {59, true}},        {"F2", {60, true}},
+        {"F3", {61, true}},         {"F4", {62, true}},        {"F5", {63, true}},
+        {"F6", {64, true}},         {"F7", {65, true}},        {"F8", {66, true}},
+        {"F9", {67, true}},         {"F10", {68, true}},
+    };
+    if (e.meta) return std::nullopt; // the desktop's own shortcuts
+    if (const auto* n = std::find_if(std::begin(named), std::end(named),
+                                     [&](const Named& k) { return k.name == e.key; });
+        n != std::end(named))
+        return n->key;
+    if (e.key == "Tab") return e.shift ? keyboard::Key{15, true} : keyboard::Key{9, false};
+    // Ctrl+A ... Ctrl+Z give 1 ... 26 on the PC, whatever the layout: the physical letter key.
+    if (e.ctrl && !e.alt) {
+        if (e.code.size() == 4 && e.code.substr(0, 3) == "Key" && e.code[3] >= 'A' &&
+            e.code[3] <= 'Z')
+            return keyboard::Key{e.code[3] - 'A' + 1, false};
+        return std::nullopt;
+    }
+    // A typed character is a key name of one code point, in code page 866 (і typed as the
+    // Latin i); characters the code page lacks are left to the browser.
+    std::size_t i = 0;
+    if (e.key.empty()) return std::nullopt;
+    const char32_t u = cp866::next_utf8(e.key, i);
+    if (i != e.key.size() || u == 0xFFFD) return std::nullopt;
+    const int code = cp866::typed_code(u);
+    if (code < 32) return std::nullopt; // control characters come only as the named keys
+    return keyboard::Key{code, false};
+}
+
+} // namespace web_keys

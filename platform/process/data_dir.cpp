@@ -1,0 +1,116 @@
+// Choosing the directory the program's files are read from, and moving into it.
+#include "process/data_dir.h"
+
+#include "process/program_name.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <system_error>
+
+#if !defined(NPP_DATA_DIR) || !defined(NPP_DATA_DIR_FROM_BINARY)
+#error "NPP_DATA_DIR and NPP_DATA_DIR_FROM_BINARY: the installed data directory, set by the build"
+#endif
+
+namespace data_dir {
+namespace {
+
+std::filesystem::path started_in;
+
+// The same directory by its spelling: "." and a trailing slash aside.
+std::filesystem::path plain(const std::filesystem::path& p) {
+    std::filesystem::path n = p.lexically_normal();
+    if (n.has_relative_path() && !n.has_filename()) n = n.parent_path();
+    return n;
+}
+
+bool same_place(const std::filesystem::path& a, const std::filesystem::path& b) {
+    return plain(a) == plain(b);
+}
+
+// The installed data directory: where the build put it, and where it is from the executable,
+// so that a program installed under another prefix, or unpacked from its package anywhere,
+// still finds its files.
+std::vector<std::filesystem::path> installed_places() {
+    std::vector<std::filesystem::path> places{NPP_DATA_DIR};
+    std::error_code ec;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) places.push_back((self.parent_path() / NPP_DATA_DIR_FROM_BINARY).lexically_normal());
+    return places;
+}
+
+} // namespace
+
+Choice choose(const std::optional<std::filesystem::path>& given,
+              const std::filesystem::path& current,
+              const std::vector<std::filesystem::path>& installed,
+              const std::function<bool(const std::filesystem::path&)>& has_driver) {
+    if (given) return {*given, has_driver(*given), {*given}};
+    Choice c{current, false, {}};
+    for (const auto& dir : {std::vector{current}, installed})
+        for (const auto& d : dir) {
+            bool seen = false;
+            for (const auto& l : c.looked) seen = seen || same_place(l, d);
+            if (seen) continue;
+            c.looked.push_back(d);
+            if (has_driver(d)) {
+                c.dir = d;
+                c.found = true;
+                return c;
+            }
+        }
+    return c;
+}
+
+std::string not_found_message(const Choice& choice) {
+    std::string line = host::program_name;
+    line += ": vga.drv is not in ";
+    for (std::size_t i = 0; i < choice.looked.size(); ++i) {
+        if (i > 0) line += " or ";
+        line += choice.looked[i].string();
+    }
+    line += " (--data DIR names the directory that holds vga.drv, 191.bmp and 58.bmp)";
+    return line;
+}
+
+bool enter(const std::optional<std::filesystem::path>& given, std::string& error) {
+    std::error_code ec;
+    started_in = std::filesystem::current_path(ec);
+    if (ec) started_in.clear(); // the directory is gone: relative paths stay as they are
+    if (given && !std::filesystem::is_directory(*given, ec)) {
+        error = "--data " + given->string() + ": " +
+                (ec ? ec.message() : std::string("not a directory"));
+        return false;
+    }
+    const Choice c = choose(given, started_in.empty() ? "." : started_in, installed_places(),
+                            [](const std::filesystem::path& dir) {
+                                // Whatever it is: a vga.drv that cannot be read is the one
+                                // the program meets its failure with, and the reason is said.
+                                std::error_code e;
+                                return std::filesystem::exists(
+                                    std::filesystem::symlink_status(dir / "vga.drv", e));
+                            });
+    if (!c.found) std::fprintf(stderr, "%s\n", not_found_message(c).c_str());
+    if (::chdir(c.dir.c_str()) != 0) {
+        if (given) {
+            error = "--data " + given->string() + ": " + std::strerror(errno);
+            return false;
+        }
+        // The installed directory held vga.drv a moment ago: run where we are, and say so.
+        std::fprintf(stderr, "%s: %s: %s\n", host::program_name, c.dir.c_str(),
+                     std::strerror(errno));
+    }
+    return true;
+}
+
+const std::filesystem::path& start_directory() {
+    return started_in;
+}
+
+std::string from_start(const std::string& path) {
+    return (started_in / path).string();
+}
+
+} // namespace data_dir

@@ -1,0 +1,22 @@
+// A display that records the run as an animated GIF while another display shows it.
+#pragma once
+
+#include "pc/display.h"
+#include "recording/gif_recorder.h"
+
+#include <memory>
+
+namespace host {
+
+// Wraps `shown`: before each of the program's waits the screen is sampled into the recorder,
+// and the recording is finished when the run ends, however it ends: the program's return, the
+// window closed, the script used up, or Ctrl+C (SIGINT) and SIGTERM, which from now on are
+// taken by a thread of their own that finishes the file, puts the terminal back and ends the
+// run with the signal's status. Call before any other thread is started. real_clock: the
+// display's clock is real time (the window), so a signal ends the recording at its moment;
+// else at the latest sample.
+std::unique_ptr<Display> make_recording_display(std::unique_ptr<Display> shown,
+                                                std::unique_ptr<gif_recorder::Recorder> recorder,
+                                                bool real_clock);
+
+} // namespace host

@@ -1,0 +1,85 @@
+// The window's title set in UTF-8, and the window's end from outside taken as a close: Xlib's
+// handlers of protocol errors and of a lost connection, and the window's DestroyNotify.
+#include "window/x11_window.h"
+
+#include "process/program_name.h"
+
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace x11_window {
+namespace {
+
+::Display* display = nullptr;
+::Window window = 0;
+bool window_gone = false;
+void (*on_lost)() = nullptr;
+XErrorHandler earlier_handler = nullptr;
+
+// Called by Xlib for each protocol error, from inside Xlib: it may not ask anything of the
+// display, only note what happened. An error about our window once it is destroyed is
+// expected, on SDL's second connection too (the one it wakes its wait with); any other still
+// gets the handler SDL installed, which ends the process.
+int on_error(::Display* d, XErrorEvent* e) {
+    const bool about_window =
+        (e->error_code == BadWindow || e->error_code == BadDrawable) && e->resourceid == window;
+    if (about_window || window_gone) {
+        window_gone = true;
+        return 0;
+    }
+    return earlier_handler ? earlier_handler(d, e) : 0;
+}
+
+// Called by Xlib when the connection is gone; Xlib ends the process should it return.
+int on_io_error(::Display* /*d*/) {
+    std::fprintf(stderr, "%s: the window is gone: the X server closed the connection\n",
+                 host::program_name);
+    if (on_lost) on_lost();
+    std::exit(0);
+}
+
+} // namespace
+
+void watch(SDL_Window* w, void (*lost)()) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(w, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    display = info.info.x11.display;
+    window = info.info.x11.window;
+    on_lost = lost;
+    // After SDL's own handler is in place: it stays behind ours for the other errors.
+    earlier_handler = XSetErrorHandler(on_error);
+    XSetIOErrorHandler(on_io_error);
+    // The raw X events, DestroyNotify among them, come as SDL_SYSWMEVENT.
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+}
+
+bool gone() {
+    return window_gone;
+}
+
+bool destroyed(const SDL_SysWMmsg& msg) {
+    if (msg.subsystem != SDL_SYSWM_X11) return false;
+    const XEvent& e = msg.msg.x11.event;
+    if (e.type == DestroyNotify && e.xdestroywindow.window == window) window_gone = true;
+    return window_gone;
+}
+
+bool set_title(const char* utf8) {
+    if (!display || window_gone) return false;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(utf8);
+    const int n = static_cast<int>(std::strlen(utf8));
+    const Atom utf8_string = XInternAtom(display, "UTF8_STRING", False);
+    XChangeProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False), utf8_string, 8,
+                    PropModeReplace, bytes, n);
+    XChangeProperty(display, window, XA_WM_NAME, utf8_string, 8, PropModeReplace, bytes, n);
+    XFlush(display);
+    return true;
+}
+
+} // namespace x11_window
