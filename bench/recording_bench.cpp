@@ -46,7 +46,7 @@ class PassDisplay final : public host::Display {
     bool is_open() const override { return true; }
     std::int64_t now() override { return clock_; }
     bool wait(std::int64_t until_us, bool) override {
-        if (recorder_ && !recorder_->sample(pc::machine.video, clock_)) std::abort();
+        if (recorder_ && !recorder_->sample(clock_)) std::abort();
         if (++waits_ == 2) keyboard::press({' ', false});
         clock_ = std::max(clock_, until_us);
         return true;
@@ -97,7 +97,8 @@ void BM_FrameOfAStep(benchmark::State& state) {
     for (auto _ : state) {
         const int y = 150 + (i % 10) * 10;
         for (int k = 0; k <= 10; ++k) a.pixel(144, y + k) = (i & 1) ? 10 : 15;
-        if (!r->sample(a, t += 150'000)) std::abort();
+        a.touch_pixels(144, y, 144, y + 10);
+        if (!r->sample(t += 150'000)) std::abort();
         ++i;
     }
     r->finish(t);
@@ -117,7 +118,8 @@ void BM_FrameOfTheWholeScreen(benchmark::State& state) {
     int i = 0;
     for (auto _ : state) {
         pc::machine.video.pixels = (i++ & 1) ? menu : diagram;
-        if (!r->sample(pc::machine.video, t += 500'000)) std::abort();
+        pc::machine.video.touch_pixels(0, 0, vga::width - 1, vga::height - 1);
+        if (!r->sample(t += 500'000)) std::abort();
     }
     r->finish(t);
     std::filesystem::remove(gif_path);
@@ -139,9 +141,9 @@ void BM_FrameOfATextPage(benchmark::State& state) {
     for (auto _ : state) {
         a.cell(0, 0).ch = static_cast<std::uint8_t>('a' + i++ % 26);
         a.set_graphics_mode(); // the whole page drawn afresh each time
-        if (!r->sample(a, t += 10'000)) std::abort();
+        if (!r->sample(t += 10'000)) std::abort();
         a.mode = vga::Mode::text;
-        if (!r->sample(a, t += 10'000)) std::abort();
+        if (!r->sample(t += 10'000)) std::abort();
     }
     state.SetItemsProcessed(state.iterations());
     r->finish(t);

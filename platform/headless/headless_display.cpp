@@ -7,7 +7,7 @@
 
 #include "pc/keyboard.h"
 #include "pc/machine.h"
-#include "process/exit_status.h"
+#include "process/ending.h"
 #include "process/output_file.h"
 #include "video/render.h"
 
@@ -93,14 +93,13 @@ class HeadlessDisplay final : public Display {
     // The run goes on; its status tells that something asked for is missing.
     static void not_written(const std::string& path, const std::string& error) {
         std::fprintf(stderr, "%s: %s: %s\n", program_name, path.c_str(), error.c_str());
-        exit_status::output_failed();
+        ending::output_failed();
     }
 
     // The program waits before it opens the screen only at the prompt of its failed start-up,
     // which ends the run with the failure's own status however the prompt ends.
     [[noreturn]] void end_run() const {
-        std::fflush(stdout);
-        std::exit(open_ ? exit_status::normal : exit_status::failed_start);
+        ending::end_run(open_ ? exit_status::normal : exit_status::failed_start);
     }
 
     std::vector<script::Token> tokens_;

@@ -12,6 +12,8 @@
 #include "page/web_keys.h"
 #include "pc/keyboard.h"
 #include "pc/machine.h"
+#include "video/live_wait.h"
+#include "video/presenter.h"
 #include "video/render.h"
 
 #include <emscripten.h>
@@ -68,7 +70,7 @@ struct KeyText {
 namespace host {
 namespace {
 
-class WebDisplay final : public Display {
+class WebDisplay final : public Display, private video::LiveScreen {
   public:
     WebDisplay() : own_clock_(js_own_clock() != 0) {}
 
@@ -78,13 +80,7 @@ class WebDisplay final : public Display {
         if (open_) return;
         open_ = true;
         emscripten_set_window_title(program_name);
-        graphics_.width = vga::width;
-        graphics_.height = vga::height;
-        graphics_.rgb.assign(static_cast<std::size_t>(vga::width * vga::height), 0);
-        text_.width = render::text_width;
-        text_.height = render::text_height;
-        text_.rgb.assign(static_cast<std::size_t>(render::text_width * render::text_height), 0);
-        full_ = true;
+        presenter_.redraw_all();
     }
 
     bool is_open() const override { return open_; }
@@ -95,26 +91,28 @@ class WebDisplay final : public Display {
     }
 
     bool wait(std::int64_t until_us, bool for_key) override {
-        return own_clock_ ? wait_on_own_clock(until_us, for_key) : wait_in_time(until_us, for_key);
+        if (own_clock_) return wait_on_own_clock(until_us, for_key);
+        in_frame_ = false;
+        return video::wait_live(*this, presenter_, until_us, for_key);
     }
 
     // The program has ended: its last screen stays on the page.
     void finish() override { present(now()); }
 
   private:
-    bool wait_in_time(std::int64_t until_us, bool for_key) {
-        // A key already typed is read without waiting: the screen is still on its way to the
-        // next frame, which the program's next real wait shows.
-        if (for_key && keyboard::waiting()) return true;
-        for (;;) {
-            const std::int64_t t = now();
-            if (for_key ? keyboard::waiting() : t >= until_us) return true;
-            const std::int64_t frame_at = next_present(t);
-            const double deadline = for_key ? -1 : start_ms_ + static_cast<double>(until_us) / 1000;
-            const double frame =
-                frame_at == INT64_MAX ? -1 : start_ms_ + static_cast<double>(frame_at) / 1000;
-            if (js_wait(deadline, frame, for_key ? 1 : 0) == wake_frame) present(now());
-        }
+    // Keys come by npp_web_key while the browser has its turn.
+    void take_events() override {}
+
+    // Presents are made in the browser's animation frames, at most one a frame.
+    bool may_present() override { return in_frame_ && open_; }
+
+    void sleep(std::int64_t deadline, std::int64_t present_at) override {
+        if (!open_) present_at = INT64_MAX;
+        const auto ms = [this](std::int64_t t) {
+            return t == INT64_MAX ? -1 : start_ms_ + static_cast<double>(t) / 1000;
+        };
+        in_frame_ =
+            js_wait(ms(deadline), ms(present_at), deadline == INT64_MAX ? 1 : 0) == wake_frame;
     }
 
     // The clock moves only here, to the end of a delay or to the page's stop, whichever comes
@@ -139,104 +137,25 @@ class WebDisplay final : public Display {
         }
     }
 
-    // Is the canvas behind the emulated screen at time t?
-    bool behind(std::int64_t t) const {
-        if (!open_) return false;
-        const vga::Adapter& a = pc::machine.video;
-        if (full_ || a.dirty_mode || a.mode != shown_mode_) return true;
-        if (a.mode == vga::Mode::graphics) return !a.dirty_pixels.empty();
-        const render::Phases phases = render::phases_at(t);
-        return a.dirty_text || a.row != shown_row_ || a.col != shown_col_ ||
-               phases.cursor_on != cursor_on_ || (has_blink_ && phases.blink_on != blink_on_);
-    }
-
-    // From when a frame should show the screen: at once when it has changed; in text mode at
-    // the next turn of the cursor in any case; else never.
-    std::int64_t next_present(std::int64_t t) const {
-        if (behind(t)) return t;
-        if (open_ && pc::machine.video.mode == vga::Mode::text) return render::next_turn(t);
-        return INT64_MAX;
-    }
-
-    void present(std::int64_t t) {
+    void present(std::int64_t t) override {
+        in_frame_ = false;
         if (!open_) return;
-        vga::Adapter& a = pc::machine.video;
-        const bool graphics = a.mode == vga::Mode::graphics;
-        const int width = graphics ? vga::width : render::text_width;
-        const int height = graphics ? vga::height : render::text_height;
-        bool full = full_ || a.dirty_mode || a.mode != shown_mode_;
-        if (width != canvas_width_ || height != canvas_height_) {
-            js_open_canvas(width, height);
-            canvas_width_ = width;
-            canvas_height_ = height;
-            rgba_.assign(static_cast<std::size_t>(width * height), canvas_pixel(0));
-            full = true;
+        const video::Presenter::Update& update = presenter_.present(t);
+        const render::Image& picture = *update.picture;
+        if (picture.width != canvas_width_ || picture.height != canvas_height_) {
+            js_open_canvas(picture.width, picture.height);
+            canvas_width_ = picture.width;
+            canvas_height_ = picture.height;
+            rgba_.assign(static_cast<std::size_t>(picture.width * picture.height), canvas_pixel(0));
         }
-        const render::Phases phases = render::phases_at(t);
-        if (graphics) {
-            vga::Rect r = full ? vga::Rect{0, 0, vga::width - 1, vga::height - 1} : a.dirty_pixels;
-            r = {std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, vga::width - 1),
-                 std::min(r.bottom, vga::height - 1)};
-            if (!r.empty()) {
-                render::graphics_rect(a, r, graphics_);
-                copy(graphics_, r);
-                put(r);
-            }
-        } else {
-            draw_text_rows(full, phases);
-        }
-
-        a.dirty_mode = a.dirty_text = false;
-        a.dirty_pixels = {};
-        shown_mode_ = a.mode;
-        shown_row_ = a.row;
-        shown_col_ = a.col;
-        cursor_on_ = phases.cursor_on;
-        blink_on_ = phases.blink_on;
-        full_ = false;
-    }
-
-    // Text rows are compared with what the canvas shows and drawn again where they differ,
-    // where the cursor was or is, and where characters blink and the blink has turned; each run
-    // of rows drawn is put into the canvas.
-    void draw_text_rows(bool full, render::Phases phases) {
-        const vga::Adapter& a = pc::machine.video;
-        const bool cursor_turned =
-            phases.cursor_on != cursor_on_ || a.row != shown_row_ || a.col != shown_col_;
-        has_blink_ = false;
-        int run_start = -1;
-        for (int row = 0; row <= vga::rows; ++row) {
-            bool redraw = false;
-            if (row < vga::rows) {
-                const auto begin = a.cells.begin() + row * vga::columns;
-                const auto shown = shown_cells_.begin() + row * vga::columns;
-                const bool blinks = std::any_of(begin, begin + vga::columns,
-                                                [](const vga::Cell& c) { return c.attr & 0x80; });
-                has_blink_ = has_blink_ || blinks;
-                redraw = full || !std::equal(begin, begin + vga::columns, shown) ||
-                         (blinks && phases.blink_on != blink_on_) ||
-                         (cursor_turned && (row == a.row || row == shown_row_));
-                if (redraw) {
-                    std::copy(begin, begin + vga::columns, shown);
-                    render::text_row(a, row, phases.blink_on, phases.cursor_on, text_);
-                }
-            }
-            if (redraw && run_start < 0) run_start = row;
-            if (!redraw && run_start >= 0) {
-                const vga::Rect r{0, run_start * 16, render::text_width - 1, row * 16 - 1};
-                copy(text_, r);
-                put(r);
-                run_start = -1;
-            }
+        for (const vga::Rect& r : update.drawn) {
+            copy(picture, r);
+            js_put(rgba_.data(), canvas_width_, canvas_height_, r.left, r.top, r.right - r.left + 1,
+                   r.bottom - r.top + 1);
         }
     }
 
-    void put(const vga::Rect& r) {
-        js_put(rgba_.data(), canvas_width_, canvas_height_, r.left, r.top, r.right - r.left + 1,
-               r.bottom - r.top + 1);
-    }
-
-    // A rectangle of the rendered screen into the canvas's pixels.
+    // A rectangle of the screen's picture into the canvas's pixels.
     void copy(const render::Image& image, const vga::Rect& r) {
         for (int y = r.top; y <= r.bottom; ++y) {
             const auto row = static_cast<std::size_t>(y * image.width);
@@ -250,16 +169,10 @@ class WebDisplay final : public Display {
     const double start_ms_ = emscripten_get_now();
     std::int64_t clock_ = 0; // the page's own clock, in microseconds
     bool open_ = false;
-    render::Image graphics_, text_;   // the screen in RGB, as the canvas was last drawn from
+    bool in_frame_ = false; // the browser's animation frame is in hand
+    video::Presenter presenter_;
     std::vector<std::uint32_t> rgba_; // the canvas's pixels, laid under its ImageData
     int canvas_width_ = 0, canvas_height_ = 0;
-
-    // What the canvas shows.
-    bool full_ = true;
-    vga::Mode shown_mode_ = vga::Mode::text;
-    std::array<vga::Cell, vga::columns * vga::rows> shown_cells_{};
-    int shown_row_ = 0, shown_col_ = 0;
-    bool cursor_on_ = true, blink_on_ = true, has_blink_ = false;
 };
 
 } // namespace

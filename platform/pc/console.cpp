@@ -5,6 +5,7 @@
 #include "pc/display.h"
 #include "pc/machine.h"
 #include "platform.h"
+#include "process/write_all.h"
 
 #include <unistd.h>
 
@@ -24,11 +25,8 @@ constexpr vga::Adapter& screen = pc::machine.video;
 
 void write_host(std::string_view cp866_text) {
     const std::string utf8 = cp866::to_utf8(cp866_text);
-    for (std::size_t done = 0; done < utf8.size();) {
-        const ssize_t n = ::write(STDOUT_FILENO, utf8.data() + done, utf8.size() - done);
-        if (n <= 0) return; // the terminal is gone; nothing else to tell it
-        done += static_cast<std::size_t>(n);
-    }
+    // A terminal gone takes nothing more, and there is nothing else to tell it.
+    write_all::to(STDOUT_FILENO, utf8.data(), utf8.size());
 }
 
 // The attribute of the cell under the cursor, which the BIOS gives a row that scrolls in.
@@ -47,12 +45,12 @@ void scroll_up(std::uint8_t fill_attribute) {
     if (a.mode == vga::Mode::text) {
         std::copy(a.cells.begin() + vga::columns, a.cells.end(), a.cells.begin());
         std::fill(a.cells.end() - vga::columns, a.cells.end(), vga::Cell{' ', fill_attribute});
-        a.dirty_text = true;
+        a.touch_text();
     } else {
         constexpr int band = vga::width * 16;
         std::copy(a.pixels.begin() + band, a.pixels.end(), a.pixels.begin());
         std::fill(a.pixels.end() - band, a.pixels.end(), std::uint8_t{0});
-        a.dirty_pixels.add(0, 0, vga::width - 1, vga::height - 1);
+        a.touch_pixels(0, 0, vga::width - 1, vga::height - 1);
     }
 }
 
@@ -62,7 +60,7 @@ void line_feed(std::uint8_t fill_attribute) {
         a.row = grid_rows() - 1;
         scroll_up(fill_attribute);
     }
-    a.dirty_text = true;
+    a.touch_text();
 }
 
 // One character at the cursor, the cursor moving on and wrapping at column 80. In text mode it
@@ -74,13 +72,13 @@ void put_at_cursor(std::uint8_t ch, int attribute) {
         vga::Cell& cell = a.cell(a.row, a.col);
         cell.ch = ch;
         if (attribute >= 0) cell.attr = static_cast<std::uint8_t>(attribute);
-        a.dirty_text = true;
+        a.touch_text();
     } else {
         const std::uint8_t* glyph = a.fonts.glyph16(ch);
         const int x0 = a.col * 8, y0 = a.row * 16;
         for (int r = 0; r < 16; ++r)
             for (int c = 0; c < 8; ++c) a.pixel(x0 + c, y0 + r) = (glyph[r] & (0x80 >> c)) ? 7 : 0;
-        a.dirty_pixels.add(x0, y0, x0 + 7, y0 + 15);
+        a.touch_pixels(x0, y0, x0 + 7, y0 + 15);
     }
     if (++a.col >= vga::columns) {
         a.col = 0;
@@ -94,14 +92,14 @@ void teletype(std::uint8_t ch) {
     switch (ch) {
     case '\r':
         a.col = 0;
-        a.dirty_text = true;
+        a.touch_text();
         break;
     case '\n':
         line_feed(cursor_attribute());
         break;
     case '\b':
         if (a.col > 0) --a.col;
-        a.dirty_text = true;
+        a.touch_text();
         break;
     case '\a':
         break;
@@ -193,7 +191,7 @@ void clrscr() {
     vga::Adapter& a = screen;
     a.cells.fill(vga::Cell{' ', con.attribute});
     a.row = a.col = 0;
-    a.dirty_text = true;
+    a.touch_text();
 }
 
 void textcolor(int newcolor) {
@@ -222,11 +220,11 @@ int cprintf(const char* format, ...) {
             break; // console output's "\n" is a bare line feed
         case '\r':
             a.col = 0;
-            a.dirty_text = true;
+            a.touch_text();
             break;
         case '\b':
             if (a.col > 0) --a.col;
-            a.dirty_text = true;
+            a.touch_text();
             break;
         case '\a':
             break;

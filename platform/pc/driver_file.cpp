@@ -71,6 +71,7 @@ Result load(const std::string& path) {
     std::memcpy(a.fonts.f8.data(), &data[font8_at], a.fonts.f8.size());
     std::memcpy(a.fonts.f16.data(), &data[font16_at], a.fonts.f16.size());
     a.loaded = true;
+    a.touch_all(); // every picture of the screen so far was drawn in other colours and glyphs
     return {};
 }
 

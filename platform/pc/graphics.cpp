@@ -40,9 +40,7 @@ void enter_graphics() {
 [[gnu::always_inline]] inline void plot(int x, int y, int color) {
     if (x < 0 || y < 0 || x >= vga::width || y >= vga::height) return;
     screen.pixel(x, y) = static_cast<std::uint8_t>(color & 15);
-    // Mostly the region to show is marked already: a picture is drawn a pixel at a time.
-    const vga::Rect& d = screen.dirty_pixels;
-    if (x < d.left || x > d.right || y < d.top || y > d.bottom) screen.dirty_pixels.add(x, y, x, y);
+    screen.touch_pixel(x, y);
 }
 
 // Fills a rectangle, clipped to the screen, edges included.
@@ -54,7 +52,7 @@ void fill(int left, int top, int right, int bottom, int color) {
     if (left > right || top > bottom) return;
     for (int y = top; y <= bottom; ++y)
         std::memset(&screen.pixel(left, y), color & 15, static_cast<std::size_t>(right) - left + 1);
-    screen.dirty_pixels.add(left, top, right, bottom);
+    screen.touch_pixels(left, top, right, bottom);
 }
 
 // A stored image: width - 1 and height - 1 as 16-bit words, then each row as four bit planes
@@ -283,5 +281,5 @@ void putimage(int left, int top, const void* bitmap, int op) {
     const int x0 = std::max(left, 0), y0 = std::max(top, 0);
     const int x1 = std::min(left + w - 1, vga::width - 1),
               y1 = std::min(top + h - 1, vga::height - 1);
-    if (x0 <= x1 && y0 <= y1) a.dirty_pixels.add(x0, y0, x1, y1);
+    if (x0 <= x1 && y0 <= y1) a.touch_pixels(x0, y0, x1, y1);
 }

@@ -2,6 +2,7 @@
 #include "pc/machine.h"
 
 #include <algorithm>
+#include <bitset>
 
 namespace vga {
 
@@ -21,15 +22,32 @@ void Adapter::set_text_mode(int new_mode) {
     text_mode = new_mode;
     cells.fill(Cell{});
     row = col = 0;
-    dirty_mode = dirty_text = true;
+    touch_all();
 }
 
 void Adapter::set_graphics_mode() {
     mode = Mode::graphics;
     pixels.fill(0);
     row = col = 0;
-    dirty_mode = true;
-    dirty_pixels.add(0, 0, width - 1, height - 1);
+    touch_all();
+}
+
+namespace {
+std::bitset<damage_slots> claimed;
+} // namespace
+
+std::optional<std::size_t> claim_damage_slot() {
+    for (std::size_t slot = 0; slot < damage_slots; ++slot) {
+        if (claimed[slot]) continue;
+        claimed[slot] = true;
+        pc::machine.video.damage[slot] = Damage{};
+        return slot;
+    }
+    return std::nullopt;
+}
+
+void release_damage_slot(std::size_t slot) {
+    claimed[slot] = false;
 }
 
 } // namespace vga

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 namespace vga {
 
@@ -31,6 +32,15 @@ struct Rect {
     void add(int x0, int y0, int x1, int y1);
 };
 
+// What changed on the screen since one of its consumers (the display, a recording) last drew
+// it. Each consumer has a slot of its own, so that one's drawing clears nothing of another's.
+struct Damage {
+    Rect pixels;      // graphics memory written
+    bool text = true; // text cells written, or the cursor moved
+    bool all = true;  // a mode set, or a new palette or font: everything anew
+};
+inline constexpr std::size_t damage_slots = 4;
+
 struct Fonts {
     std::array<std::uint8_t, std::size_t{256} * 8> f8{};
     std::array<std::uint8_t, std::size_t{256} * 16> f16{};
@@ -51,10 +61,8 @@ struct Adapter {
     std::array<Cell, std::size_t{columns} * rows> cells{};
     int row = 0, col = 0; // the BIOS cursor, from 0; shared by every kind of output
 
-    // What changed since a display last showed the screen.
-    Rect dirty_pixels;
-    bool dirty_text = true;
-    bool dirty_mode = true;
+    // What changed, for each consumer of the screen; see claim_damage_slot.
+    std::array<Damage, damage_slots> damage{};
 
     // Where a cell or a pixel lies in its memory; the position must be on the screen.
     static constexpr std::size_t cell_at(int r, int c) {
@@ -71,10 +79,32 @@ struct Adapter {
     // The colour numbers of one row of the graphics screen.
     const std::uint8_t* pixel_row(int y) const { return &pixels[pixel_at(0, y)]; }
 
+    // Changes noted for every consumer.
+    void touch_pixels(int x0, int y0, int x1, int y1) {
+        for (Damage& d : damage) d.pixels.add(x0, y0, x1, y1);
+    }
+    void touch_pixel(int x, int y) {
+        // Mostly the pixel is within what is marked already: pictures are drawn pixel by pixel.
+        for (Damage& d : damage)
+            if (x < d.pixels.left || x > d.pixels.right || y < d.pixels.top || y > d.pixels.bottom)
+                d.pixels.add(x, y, x, y);
+    }
+    void touch_text() {
+        for (Damage& d : damage) d.text = true;
+    }
+    void touch_all() {
+        for (Damage& d : damage) d.all = true;
+    }
+
     // A mode set as the BIOS does it: memory of the new mode cleared, cursor at the top left.
     void set_text_mode(int mode);
     void set_graphics_mode();
 };
+
+// A slot of damage of its own for a consumer of the screen, everything marked changed; nullopt
+// when all are taken. The claims outlive a reset of the machine, which marks everything again.
+std::optional<std::size_t> claim_damage_slot();
+void release_damage_slot(std::size_t slot);
 
 } // namespace vga
 

@@ -2,6 +2,8 @@
 // disk and closed, then renamed over the name, or linked to it where no name may be replaced.
 #include "process/output_file.h"
 
+#include "process/write_all.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,6 +16,9 @@
 
 namespace output_file {
 namespace {
+
+// What a stream gathers before it writes.
+constexpr std::size_t stream_chunk = std::size_t{64} * 1024;
 
 bool failed(std::string& error, int number) {
     error = std::strerror(number);
@@ -64,15 +69,9 @@ class Temporary {
 
     // Every byte written, flushed to the disk, and the file closed; false with errno set.
     bool write(std::string_view bytes) {
-        for (std::size_t done = 0; done < bytes.size();) {
-            const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) return false;
-            if (n == 0) { // nothing taken and no error: asked again, it would spin
-                errno = EIO;
-                return false;
-            }
-            done += static_cast<std::size_t>(n);
+        if (const int e = write_all::to(fd_, bytes.data(), bytes.size()); e != 0) {
+            errno = e;
+            return false;
         }
         if (::fsync(fd_) != 0) return false;
         const int fd = fd_;
@@ -151,6 +150,72 @@ bool create_new(const std::filesystem::path& dir, const std::function<std::strin
         if (result != EEXIST || n == INT_MAX) return failed(error, result);
         path = dir / name(++n);
     }
+}
+
+std::unique_ptr<Stream> Stream::open(const std::string& path, std::string& error) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        error = std::strerror(EISDIR);
+        return nullptr;
+    }
+    std::unique_ptr<Stream> s(new Stream);
+    s->path_ = path;
+    s->part_ = path + ".part";
+    s->fd_ = ::open(s->part_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (s->fd_ < 0) {
+        error = std::strerror(errno);
+        return nullptr;
+    }
+    return s;
+}
+
+Stream::~Stream() {
+    abandon();
+}
+
+void Stream::abandon() {
+    if (fd_ < 0) return;
+    ::close(fd_);
+    fd_ = -1;
+    ::unlink(part_.c_str());
+}
+
+bool Stream::flush() {
+    failure_ = write_all::to(fd_, buffer_.data(), buffer_.size());
+    buffer_.clear();
+    if (failure_ == 0) return true;
+    abandon();
+    return false;
+}
+
+bool Stream::write(const void* data, std::size_t size) {
+    if (failure_ != 0 || fd_ < 0) return false;
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    buffer_.insert(buffer_.end(), bytes, bytes + size);
+    return buffer_.size() < stream_chunk || flush();
+}
+
+bool Stream::finish(std::string& error) {
+    if (fd_ < 0) return failed(error, failure_ ? failure_ : EBADF);
+    if (!flush()) return failed(error, failure_);
+    if (::fsync(fd_) != 0) {
+        const int e = errno;
+        abandon();
+        return failed(error, e);
+    }
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) {
+        const int e = errno;
+        ::unlink(part_.c_str());
+        return failed(error, e);
+    }
+    if (std::rename(part_.c_str(), path_.c_str()) != 0) {
+        const int e = errno;
+        ::unlink(part_.c_str());
+        return failed(error, e);
+    }
+    return true;
 }
 
 } // namespace output_file

@@ -2,10 +2,13 @@
 // its name under a temporary one, and takes its name only once every byte is on the disk.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace output_file {
 
@@ -20,5 +23,37 @@ bool replace(const std::string& path, std::string_view bytes, std::string& error
 // could not be written, path then the name it was to have; nothing is left in dir.
 bool create_new(const std::filesystem::path& dir, const std::function<std::string(int)>& name,
                 std::string_view bytes, std::filesystem::path& path, std::string& error);
+
+// A file made as it goes (a recording), whole or not at all: its bytes go to PATH.part, which
+// takes the name PATH only once complete, and is removed when the file is not finished.
+class Stream {
+  public:
+    // nullptr, with the reason, when PATH.part cannot be made or PATH is a directory.
+    static std::unique_ptr<Stream> open(const std::string& path, std::string& error);
+    ~Stream();
+    Stream(const Stream&) = delete;
+    Stream& operator=(const Stream&) = delete;
+
+    // Bytes to the file, gathered and written in chunks: false, with errno's value in
+    // failure(), when they cannot be written; the file is then abandoned.
+    bool write(const void* data, std::size_t size);
+    // Every byte written and flushed to the disk, the file closed and named PATH: false with
+    // the reason when not, and then nothing is left.
+    bool finish(std::string& error);
+    // No file: PATH.part removed.
+    void abandon();
+
+    // The errno of the write that failed, else 0.
+    int failure() const { return failure_; }
+
+  private:
+    Stream() = default;
+    bool flush();
+
+    std::string path_, part_;
+    int fd_ = -1;
+    std::vector<unsigned char> buffer_;
+    int failure_ = 0;
+};
 
 } // namespace output_file

@@ -2,7 +2,7 @@
 // frame that shows for as long as the screen stayed so in the program's clock.
 #pragma once
 
-#include "pc/machine.h"
+#include "recording/frame_clock.h"
 
 #include <cstdint>
 #include <memory>
@@ -15,21 +15,14 @@ struct Options {
     bool loop = true; // loop for ever (the Netscape extension), else play once
 };
 
-// The last screen has no change after it to end it: it is held for this long, in centiseconds.
-inline constexpr int hold_cs = 300;
-
-// A frame of less than 2 cs is not written: browsers show a delay of 0 or 1 cs as 10 cs. Its
-// time goes to the frame after it, so no time is lost (the program's own frames last 50 ms or
-// more; only a change that is replaced at once, and so never seen, is that short).
-inline constexpr int shortest_cs = 2;
+using frame_clock::hold_cs;
+using frame_clock::shortest_cs;
 
 // Every frame is 640 x 480. A graphics frame is the screen pixel for pixel; a text frame is the
 // 720 x 400 text picture as the window shows it at scale 1 (each cell's 9th dot dropped, the
 // rows scaled 400 to 480 by the window's sharp bilinear rule, which mixes neighbouring rows),
-// in the cursor and blink phases of its moment. The global colour table holds the 16 colours
-// of the palette; a frame with colours that it lacks (the mixed rows of text mode) carries a
-// table of its own. Each frame stores only the rectangle in which it differs from the one
-// before, drawn over it (no transparency, "do not dispose").
+// in the cursor and blink phases of its moment. Each frame stores only the rectangle in which
+// it differs from the one before.
 class Recorder {
   public:
     // Creates the .part file: nullptr, with the reason, when it cannot be made.
@@ -38,10 +31,11 @@ class Recorder {
     Recorder(const Recorder&) = delete;
     Recorder& operator=(const Recorder&) = delete;
 
-    // The screen as it is at t_us of the program's clock, which never goes back. The first
-    // sample is the screen from the clock's 0. In text mode the cursor and blink turns since
-    // the last sample are frames too. False when the file cannot be written (see error()).
-    bool sample(const vga::Adapter& a, std::int64_t t_us);
+    // The machine's screen as it is at t_us of the program's clock, which never goes back. The
+    // first sample is the screen from the clock's 0. In text mode the cursor and blink turns
+    // since the last sample are frames too. False when the file cannot be written (see
+    // error()).
+    bool sample(std::int64_t t_us);
 
     // The run has ended at t_us (or at the latest sample, if later): the turns up to then, the
     // last screen held for hold_cs, the file completed and given its name. Idempotent; false

@@ -2,113 +2,84 @@
 // the end of the run, by return, exit or signal, finishes the GIF.
 #include "recording/recording_display.h"
 
-#include "pc/machine.h"
-#include "process/exit_status.h"
-#include "process/terminal.h"
+#include "process/ending.h"
 
-#include <pthread.h>
-#include <unistd.h>
-
-#include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <mutex>
-#include <thread>
 
 namespace host {
 namespace {
 
-sigset_t end_signals() {
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, SIGINT);
-    sigaddset(&set, SIGTERM);
-    return set;
-}
+// The recording, shared by the display and the end of the run, which may come on the signal
+// thread while the main thread is anywhere in the program.
+struct Recording {
+    std::mutex lock; // the recorder's: samples and the end of the recording
+    std::unique_ptr<gif_recorder::Recorder> recorder;
+    std::unique_ptr<Display> shown;
+    bool real_clock;
+
+    void report() const {
+        std::fprintf(stderr, "%s: cannot record the run: %s\n", program_name,
+                     recorder->error().c_str());
+    }
+
+    // A signal ends the run: the screen is not looked at again, the recording ends with the
+    // last screen sampled.
+    bool finish_on_signal() {
+        bool written;
+        {
+            const std::lock_guard<std::mutex> hold(lock);
+            const std::int64_t end = real_clock ? shown->now() : recorder->latest_us();
+            written = recorder->finish(end);
+        }
+        if (!written) report();
+        return written;
+    }
+};
 
 class RecordingDisplay final : public Display {
   public:
-    RecordingDisplay(std::unique_ptr<Display> shown,
-                     std::unique_ptr<gif_recorder::Recorder> recorder, bool real_clock)
-        : shown_(std::move(shown)), recorder_(std::move(recorder)), real_clock_(real_clock) {
-        // Blocked here and so in every thread started later (SDL's among them): the signals
-        // come to the watcher alone, never into the middle of a sample.
-        const sigset_t set = end_signals();
-        pthread_sigmask(SIG_BLOCK, &set, nullptr);
-        std::thread([this] { watch_signals(); }).detach();
+    explicit RecordingDisplay(std::shared_ptr<Recording> recording) : r_(std::move(recording)) {
+        ending::at_signal([r = r_] { return r->finish_on_signal(); });
     }
 
-    bool detect() override { return shown_->detect(); }
-    void open() override { shown_->open(); }
-    bool is_open() const override { return shown_->is_open(); }
-    std::int64_t now() override { return shown_->now(); }
+    bool detect() override { return r_->shown->detect(); }
+    void open() override { r_->shown->open(); }
+    bool is_open() const override { return r_->shown->is_open(); }
+    std::int64_t now() override { return r_->shown->now(); }
 
     bool wait(std::int64_t until_us, bool for_key) override {
         bool written;
         {
-            const std::lock_guard<std::mutex> hold(lock_);
-            written = recorder_->sample(pc::machine.video, shown_->now());
+            const std::lock_guard<std::mutex> hold(r_->lock);
+            written = r_->recorder->sample(r_->shown->now());
         }
         if (!written) {
-            report();
-            std::exit(exit_status::output_not_written); // the display is closed at exit
+            r_->report();
+            ending::end_run(exit_status::output_not_written); // the display is closed at the end
         }
-        return shown_->wait(until_us, for_key);
+        return r_->shown->wait(until_us, for_key);
     }
 
     void finish() override {
         bool written;
         {
-            const std::lock_guard<std::mutex> hold(lock_);
-            const bool reported = recorder_->failed();
+            const std::lock_guard<std::mutex> hold(r_->lock);
+            const bool reported = r_->recorder->failed();
             // A run that ended before its first wait has its screen of that moment.
-            if (!recorder_->sampled()) recorder_->sample(pc::machine.video, shown_->now());
-            written = recorder_->finish(shown_->now()) || reported;
+            if (!r_->recorder->sampled()) r_->recorder->sample(r_->shown->now());
+            written = r_->recorder->finish(r_->shown->now()) || reported;
         }
-        shown_->finish();
+        r_->shown->finish();
         if (!written) {
-            // Called at exit: the normal end's status becomes that of an output not written.
-            report();
-            exit_status::output_failed();
+            // The normal end's status becomes that of an output not written.
+            r_->report();
+            ending::output_failed();
         }
     }
 
   private:
-    void report() const {
-        std::fprintf(stderr, "%s: cannot record the run: %s\n", program_name,
-                     recorder_->error().c_str());
-    }
-
-    void watch_signals() {
-        const sigset_t set = end_signals();
-        int sig = 0;
-        while (sigwait(&set, &sig) != 0) {
-        }
-        bool written;
-        {
-            const std::lock_guard<std::mutex> hold(lock_);
-            // The main thread may be anywhere in the program: the screen is not looked at
-            // again, the recording ends with the last screen sampled.
-            const std::int64_t end = real_clock_ ? shown_->now() : recorder_->latest_us();
-            written = recorder_->finish(end);
-        }
-        if (!written) report();
-        terminal::put_back();
-        if (!written) _exit(exit_status::output_not_written);
-        // Ended by the signal itself, as without a recording.
-        std::signal(sig, SIG_DFL);
-        sigset_t one;
-        sigemptyset(&one);
-        sigaddset(&one, sig);
-        pthread_sigmask(SIG_UNBLOCK, &one, nullptr);
-        raise(sig);
-        _exit(128 + sig);
-    }
-
-    std::unique_ptr<Display> shown_;
-    std::unique_ptr<gif_recorder::Recorder> recorder_;
-    bool real_clock_;
-    std::mutex lock_; // the recorder's: samples and the end of the recording
+    std::shared_ptr<Recording> r_;
 };
 
 } // namespace
@@ -116,7 +87,12 @@ class RecordingDisplay final : public Display {
 std::unique_ptr<Display> make_recording_display(std::unique_ptr<Display> shown,
                                                 std::unique_ptr<gif_recorder::Recorder> recorder,
                                                 bool real_clock) {
-    return std::make_unique<RecordingDisplay>(std::move(shown), std::move(recorder), real_clock);
+    ending::watch_signals();
+    auto recording = std::make_shared<Recording>();
+    recording->recorder = std::move(recorder);
+    recording->shown = std::move(shown);
+    recording->real_clock = real_clock;
+    return std::make_unique<RecordingDisplay>(std::move(recording));
 }
 
 } // namespace host

@@ -10,7 +10,7 @@
 #include "headless/headless_display.h"
 #include "headless/script.h"
 #include "process/data_dir.h"
-#include "process/exit_status.h"
+#include "process/ending.h"
 #include "recording/gif_recorder.h"
 #include "recording/recording_display.h"
 #include "window/sdl_display.h"
@@ -32,8 +32,8 @@
 namespace host {
 namespace {
 
-// Registered once the display is chosen.
-void finish_at_exit() {
+// The display's goodbye, the last step of a run that ends but by a signal.
+void finish_display() {
     std::fflush(stdout);
     display().finish();
 }
@@ -118,13 +118,13 @@ void hostinit(int, char**) {
     using namespace host;
     use_display(make_web_display());
     console::catch_standard_output();
-    std::atexit(finish_at_exit);
+    std::atexit(finish_display);
 }
 #else
 void hostinit(int argc, char** argv) {
     using namespace host;
     keep_standard_streams_open();
-    exit_status::settle_at_exit();
+    ending::start();
     bool headless = false, keys_given = false, record_once = false;
     std::string keys;
     std::optional<std::string> record;
@@ -218,7 +218,7 @@ void hostinit(int argc, char** argv) {
             gif_recorder::Recorder::open({data_dir::from_start(*record), !record_once}, error);
         if (!recorder) {
             std::fprintf(stderr, "%s: cannot record the run: %s\n", program_name, error.c_str());
-            std::exit(exit_status::bad_option);
+            ending::end_run(exit_status::bad_option);
         }
     }
 
@@ -227,6 +227,6 @@ void hostinit(int argc, char** argv) {
     if (recorder) shown = make_recording_display(std::move(shown), std::move(recorder), !headless);
     use_display(std::move(shown));
     console::catch_standard_output();
-    std::atexit(finish_at_exit);
+    ending::at_end(finish_display);
 }
 #endif

@@ -25,12 +25,17 @@ std::int64_t next_turn(std::int64_t t_us) {
 }
 
 void text_row(const vga::Adapter& a, int row, bool blink_visible, bool cursor_visible, Image& out) {
+    text_row(a, {a.cells.data(), a.row, a.col}, row, {cursor_visible, blink_visible}, out);
+}
+
+void text_row(const vga::Adapter& a, const TextPage& page, int row, Phases phases, Image& out) {
+    const bool blink_visible = phases.blink_on, cursor_visible = phases.cursor_on;
     for (int col = 0; col < vga::columns; ++col) {
-        const vga::Cell& cell = a.cell(row, col);
+        const vga::Cell& cell = page.cells[vga::Adapter::cell_at(row, col)];
         const std::uint32_t fg = a.palette[cell.attr & 15];
         const std::uint32_t bg = a.palette[(cell.attr >> 4) & 7];
         const bool shown = !(cell.attr & 0x80) || blink_visible;
-        const bool cursor_here = cursor_visible && row == a.row && col == a.col;
+        const bool cursor_here = cursor_visible && row == page.row && col == page.col;
         const std::uint8_t* glyph = a.fonts.glyph16(cell.ch);
         // The line-drawing characters carry their 8th column into the 9th, so that lines join.
         const bool wide = cell.ch >= 0xC0 && cell.ch <= 0xDF;

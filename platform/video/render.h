@@ -44,7 +44,16 @@ Image frame(const vga::Adapter& a, bool blink_visible = true, bool cursor_visibl
 // the window redraws only what changed.
 void graphics_rect(const vga::Adapter& a, const vga::Rect& r, Image& out);
 
-// Draws one text row of cells into an image of text_width: the window redraws rows one by one.
+// A text screen's cells and cursor, as the adapter holds them now or as a display last showed
+// them.
+struct TextPage {
+    const vga::Cell* cells; // vga::rows x vga::columns
+    int row, col;
+};
+
+// Draws one text row of cells into an image of text_width, in the adapter's palette and font:
+// displays redraw rows one by one.
+void text_row(const vga::Adapter& a, const TextPage& page, int row, Phases phases, Image& out);
 void text_row(const vga::Adapter& a, int row, bool blink_visible, bool cursor_visible, Image& out);
 
 // The image as the bytes of a PNG file; false with a reason when it can't be encoded.

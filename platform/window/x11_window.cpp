@@ -2,6 +2,7 @@
 // handlers of protocol errors and of a lost connection, and the window's DestroyNotify.
 #include "window/x11_window.h"
 
+#include "process/ending.h"
 #include "process/program_name.h"
 
 #include <SDL_syswm.h>
@@ -40,7 +41,7 @@ int on_io_error(::Display* /*d*/) {
     std::fprintf(stderr, "%s: the window is gone: the X server closed the connection\n",
                  host::program_name);
     if (on_lost) on_lost();
-    std::exit(0);
+    ending::end_run(exit_status::normal);
 }
 
 } // namespace

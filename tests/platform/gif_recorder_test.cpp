@@ -4,6 +4,7 @@
 #include "recording/gif_recorder.h"
 
 #include "support/run.h"
+#include "pc/machine.h"
 #include "video/render.h"
 
 #include <gif_lib.h>
@@ -81,11 +82,27 @@ Gif read_gif(const std::filesystem::path& path) {
     return g;
 }
 
-vga::Adapter graphics_screen() {
-    vga::Adapter a;
+// The machine's screen, as the recorder samples it: in graphics mode, or in text mode.
+vga::Adapter& graphics_screen() {
+    pc::reset();
+    vga::Adapter& a = pc::machine.video;
     a.palette = vga_colours;
     a.set_graphics_mode();
     return a;
+}
+
+vga::Adapter& text_screen() {
+    pc::reset();
+    vga::Adapter& a = pc::machine.video;
+    a.palette = vga_colours;
+    a.set_text_mode(3);
+    return a;
+}
+
+// A pixel drawn as the graphics library draws it: its change noted.
+void put(vga::Adapter& a, int x, int y, std::uint8_t colour) {
+    a.pixel(x, y) = colour;
+    a.touch_pixel(x, y);
 }
 
 constexpr std::int64_t ms = 1000;
@@ -108,21 +125,21 @@ class Recording : public ::testing::Test {
 // the next. The last screen is held.
 TEST_F(Recording, DelaysAreTheClockToTheCentisecondWithTheRemainderCarried) {
     auto r = open();
-    vga::Adapter a = graphics_screen();
-    ASSERT_TRUE(r->sample(a, 0));
+    vga::Adapter& a = graphics_screen();
+    ASSERT_TRUE(r->sample(0));
     for (int k = 1; k <= 30; ++k) {
-        a.pixel(k, 0) = 15;
-        ASSERT_TRUE(r->sample(a, k * 1'000'000 / 30));
+        put(a, k, 0, 15);
+        ASSERT_TRUE(r->sample(k * 1'000'000 / 30));
     }
     // A change that lasts 10 ms, then one that lasts no time at all.
-    a.pixel(100, 100) = 4;
-    ASSERT_TRUE(r->sample(a, 1000 * ms));
-    a.pixel(101, 100) = 4;
-    ASSERT_TRUE(r->sample(a, 1010 * ms));
-    a.pixel(102, 100) = 4;
-    ASSERT_TRUE(r->sample(a, 1010 * ms));
-    a.pixel(103, 100) = 4;
-    ASSERT_TRUE(r->sample(a, 1500 * ms));
+    put(a, 100, 100, 4);
+    ASSERT_TRUE(r->sample(1000 * ms));
+    put(a, 101, 100, 4);
+    ASSERT_TRUE(r->sample(1010 * ms));
+    put(a, 102, 100, 4);
+    ASSERT_TRUE(r->sample(1010 * ms));
+    put(a, 103, 100, 4);
+    ASSERT_TRUE(r->sample(1500 * ms));
     ASSERT_TRUE(r->finish(2000 * ms));
 
     const Gif g = read_gif(path);
@@ -143,18 +160,18 @@ TEST_F(Recording, DelaysAreTheClockToTheCentisecondWithTheRemainderCarried) {
 // Every frame is drawn over the one before: no transparency, "do not dispose".
 TEST_F(Recording, EachFrameStoresOnlyTheRectangleThatChanged) {
     auto r = open();
-    vga::Adapter a = graphics_screen();
-    ASSERT_TRUE(r->sample(a, 0));
-    a.pixel(10, 20) = 15;
-    a.pixel(30, 25) = 15;
-    ASSERT_TRUE(r->sample(a, 100 * ms));
-    a.pixel(10, 20) = 0; // back as the GIF shows it, before anyone saw the change: ...
-    a.pixel(30, 25) = 0;
-    ASSERT_TRUE(r->sample(a, 200 * ms));
-    a.pixel(300, 400) = 2; // ... replaced at once by this
-    ASSERT_TRUE(r->sample(a, 200 * ms));
-    a.pixel(300, 400) = 2; // no change: no frame
-    ASSERT_TRUE(r->sample(a, 250 * ms));
+    vga::Adapter& a = graphics_screen();
+    ASSERT_TRUE(r->sample(0));
+    put(a, 10, 20, 15);
+    put(a, 30, 25, 15);
+    ASSERT_TRUE(r->sample(100 * ms));
+    put(a, 10, 20, 0); // back as the GIF shows it, before anyone saw the change: ...
+    put(a, 30, 25, 0);
+    ASSERT_TRUE(r->sample(200 * ms));
+    put(a, 300, 400, 2); // ... replaced at once by this
+    ASSERT_TRUE(r->sample(200 * ms));
+    put(a, 300, 400, 2); // no change: no frame
+    ASSERT_TRUE(r->sample(250 * ms));
     ASSERT_TRUE(r->finish(400 * ms));
 
     const Gif g = read_gif(path);
@@ -183,10 +200,10 @@ TEST_F(Recording, EachFrameStoresOnlyTheRectangleThatChanged) {
 // pixel; the time adds up.
 TEST_F(Recording, AScreenHeldLongerThanADelayHoldsGoesOnInFramesOfOnePixel) {
     auto r = open(false);
-    vga::Adapter a = graphics_screen();
-    ASSERT_TRUE(r->sample(a, 0));
-    a.pixel(0, 0) = 1;
-    ASSERT_TRUE(r->sample(a, 1'400'000 * ms));
+    vga::Adapter& a = graphics_screen();
+    ASSERT_TRUE(r->sample(0));
+    put(a, 0, 0, 1);
+    ASSERT_TRUE(r->sample(1'400'000 * ms));
     ASSERT_TRUE(r->finish(1'400'000 * ms));
     const Gif g = read_gif(path);
     ASSERT_TRUE(g.read);
@@ -202,15 +219,13 @@ TEST_F(Recording, AScreenHeldLongerThanADelayHoldsGoesOnInFramesOfOnePixel) {
 // their own colours.
 TEST_F(Recording, TheTextCursorsTurnsAreFramesOfTheirOwn) {
     auto r = open();
-    vga::Adapter a;
-    a.palette = vga_colours;
-    a.set_text_mode(3);
+    vga::Adapter& a = text_screen();
     a.fonts.f16[static_cast<std::size_t>('A') * 16 + 8] = 0xFF;
     a.cell(0, 0) = {'A', 0x1E};
     a.row = 12;
     a.col = 40;
-    ASSERT_TRUE(r->sample(a, 0));
-    ASSERT_TRUE(r->sample(a, 1000 * ms)); // four turns meanwhile: 228.6, 457.1, 685.7, 914.3 ms
+    ASSERT_TRUE(r->sample(0));
+    ASSERT_TRUE(r->sample(1000 * ms)); // four turns meanwhile: 228.6, 457.1, 685.7, 914.3 ms
     ASSERT_TRUE(r->finish(1000 * ms));
     const Gif g = read_gif(path);
     ASSERT_TRUE(g.read);
@@ -232,15 +247,15 @@ TEST_F(Recording, TheTextCursorsTurnsAreFramesOfTheirOwn) {
 TEST_F(Recording, TheFileIsNamedOnlyWhenComplete) {
     {
         auto r = open();
-        vga::Adapter a = graphics_screen();
-        ASSERT_TRUE(r->sample(a, 0));
+        vga::Adapter& a = graphics_screen();
+        ASSERT_TRUE(r->sample(0));
         EXPECT_TRUE(std::filesystem::exists(dir / "run.gif.part"));
         EXPECT_FALSE(std::filesystem::exists(path));
         ASSERT_TRUE(r->finish(10 * ms));
         EXPECT_FALSE(std::filesystem::exists(dir / "run.gif.part"));
         const auto size = std::filesystem::file_size(path);
-        a.pixel(5, 5) = 3;
-        EXPECT_TRUE(r->sample(a, 20 * ms));
+        put(a, 5, 5, 3);
+        EXPECT_TRUE(r->sample(20 * ms));
         EXPECT_TRUE(r->finish(30 * ms));
         EXPECT_EQ(std::filesystem::file_size(path), size);
         EXPECT_EQ(read_gif(path).frames.size(), 1u);
@@ -248,7 +263,8 @@ TEST_F(Recording, TheFileIsNamedOnlyWhenComplete) {
     std::filesystem::remove(path);
     {
         auto r = open();
-        ASSERT_TRUE(r->sample(graphics_screen(), 0));
+        graphics_screen();
+        ASSERT_TRUE(r->sample(0));
     }
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }

@@ -1,0 +1,26 @@
+// The wait of a live display.
+#include "video/live_wait.h"
+
+#include "pc/keyboard.h"
+
+namespace video {
+
+bool wait_live(LiveScreen& screen, const Presenter& presenter, std::int64_t until_us,
+               bool for_key) {
+    for (;;) {
+        screen.take_events();
+        // A key already typed is read without waiting: the screen is still on its way to the
+        // next frame, which the program's next real wait shows.
+        if (for_key && keyboard::waiting()) return true;
+        const std::int64_t t = screen.now();
+        std::int64_t present_at = presenter.next_present(t);
+        if (present_at <= t && screen.may_present()) {
+            screen.present(t);
+            present_at = presenter.next_present(t);
+        }
+        if (for_key ? keyboard::waiting() : t >= until_us) return true;
+        screen.sleep(for_key ? INT64_MAX : until_us, present_at);
+    }
+}
+
+} // namespace video
