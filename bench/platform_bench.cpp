@@ -18,7 +18,8 @@ class NoDisplay final : public host::Display {
     void open() override { open_ = true; }
     bool is_open() const override { return open_; }
     std::int64_t now() override { return 0; }
-    bool wait(std::int64_t, bool) override { return true; }
+    bool wait_for_key() override { return true; }
+    void wait_until(std::int64_t) override {}
 
   private:
     bool open_ = false;

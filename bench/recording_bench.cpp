@@ -45,15 +45,22 @@ class PassDisplay final : public host::Display {
     void open() override {}
     bool is_open() const override { return true; }
     std::int64_t now() override { return clock_; }
-    bool wait(std::int64_t until_us, bool) override {
-        if (recorder_ && !recorder_->sample(clock_)) std::abort();
-        if (++waits_ == 2) keyboard::press({' ', false});
-        clock_ = std::max(clock_, until_us);
+    bool wait_for_key() override {
+        look();
         return true;
+    }
+    void wait_until(std::int64_t until_us) override {
+        look();
+        clock_ = std::max(clock_, until_us);
     }
     std::int64_t clock_ = 0;
 
   private:
+    void look() {
+        if (recorder_ && !recorder_->sample(clock_)) std::abort();
+        if (++waits_ == 2) keyboard::press({' ', false});
+    }
+
     gif_recorder::Recorder* recorder_;
     int waits_ = 0;
 };

@@ -27,7 +27,19 @@ class HeadlessDisplay final : public Display {
     bool is_open() const override { return open_; }
     std::int64_t now() override { return clock_; }
 
-    bool wait(std::int64_t until_us, bool for_key) override {
+    bool wait_for_key() override { return wait(INT64_MAX, true); }
+    void wait_until(std::int64_t until_us) override { wait(until_us, false); }
+
+    void finish() override {
+        // The program ended first: what the typist still had to look at, it looks at now.
+        while (next_ < tokens_.size()) {
+            const script::Token& t = tokens_[next_++];
+            if (t.kind != script::Token::Kind::key) carry_out(t);
+        }
+    }
+
+  private:
+    bool wait(std::int64_t until_us, bool for_key) {
         // A read that finds a code already typed does not wait: the typist looks on only once
         // the program has taken what it typed (the second code of an arrow key included).
         if (for_key && keyboard::waiting()) return true;
@@ -52,15 +64,6 @@ class HeadlessDisplay final : public Display {
         }
     }
 
-    void finish() override {
-        // The program ended first: what the typist still had to look at, it looks at now.
-        while (next_ < tokens_.size()) {
-            const script::Token& t = tokens_[next_++];
-            if (t.kind != script::Token::Kind::key) carry_out(t);
-        }
-    }
-
-  private:
     // Carries out one token; true when it typed a key.
     bool carry_out(const script::Token& t) {
         switch (t.kind) {

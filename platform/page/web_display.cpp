@@ -90,16 +90,19 @@ class WebDisplay final : public Display, private video::LiveScreen {
         return static_cast<std::int64_t>(std::floor((emscripten_get_now() - start_ms_) * 1000));
     }
 
-    bool wait(std::int64_t until_us, bool for_key) override {
-        if (own_clock_) return wait_on_own_clock(until_us, for_key);
-        in_frame_ = false;
-        return video::wait_live(*this, presenter_, until_us, for_key);
-    }
+    bool wait_for_key() override { return wait(INT64_MAX, true); }
+    void wait_until(std::int64_t until_us) override { wait(until_us, false); }
 
     // The program has ended: its last screen stays on the page.
     void finish() override { present(now()); }
 
   private:
+    bool wait(std::int64_t until_us, bool for_key) {
+        if (own_clock_) return wait_on_own_clock(until_us, for_key);
+        in_frame_ = false;
+        return video::wait_live(*this, presenter_, until_us, for_key);
+    }
+
     // Keys come by npp_web_key while the browser has its turn.
     void take_events() override {}
 

@@ -22,10 +22,11 @@ class Display {
     // The program's clock, in microseconds since the start.
     virtual std::int64_t now() = 0;
 
-    // The one place where the program waits: shows the screen, takes keys into the keyboard
-    // queue and sleeps until a key is queued (for_key) or the clock reaches until_us. With
-    // until_us at or before now it only looks. Returns false when no key can ever come.
-    virtual bool wait(std::int64_t until_us, bool for_key) = 0;
+    // The program's waits, the only places where it waits: the screen shown, keys taken into
+    // the keyboard buffer, and a sleep until a code waits for getch (false when no key can ever
+    // come) or until the clock reaches until_us. A wait until a moment already past only looks.
+    virtual bool wait_for_key() = 0;
+    virtual void wait_until(std::int64_t until_us) = 0;
 
     // The program has returned from main: last chance to show or save its final screen.
     virtual void finish() {}

@@ -54,6 +54,6 @@ int getch() {
 }
 
 int kbhit() {
-    timer::look();
+    timer::poll();
     return keyboard::waiting() ? 1 : 0;
 }

@@ -30,6 +30,7 @@ struct Rect {
     int left = 0, top = 0, right = -1, bottom = -1;
     constexpr bool empty() const { return right < left || bottom < top; }
     void add(int x0, int y0, int x1, int y1);
+    bool operator==(const Rect&) const = default;
 };
 
 // What changed on the screen since one of its consumers (the display, a recording) last drew

@@ -18,18 +18,18 @@ std::int64_t now() {
 // returns at once when a code is already waiting.
 bool wait_for_key() {
     do {
-        if (!host::display().wait(INT64_MAX, true)) return false;
+        if (!host::display().wait_for_key()) return false;
     } while (!keyboard::waiting());
     return true;
 }
 
-void look() {
-    host::display().wait(now(), false);
+void poll() {
+    host::display().wait_until(now());
 }
 
 } // namespace timer
 
 void delay(unsigned milliseconds) {
     const std::int64_t until = timer::now() + static_cast<std::int64_t>(milliseconds) * 1000;
-    while (timer::now() < until) host::display().wait(until, false);
+    while (timer::now() < until) host::display().wait_until(until);
 }

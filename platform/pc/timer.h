@@ -12,7 +12,7 @@ std::int64_t now();
 // Waits until a code is waiting for getch; false when no key can ever come.
 bool wait_for_key();
 
-// Lets the display take what happened meanwhile, without waiting.
-void look();
+// Lets the display show the screen and take the keys typed meanwhile, without waiting.
+void poll();
 
 } // namespace timer

@@ -151,7 +151,7 @@ void end_run(int status) {
 
 void end_by_signal(int sig) {
     const bool written = take_steps(true);
-    terminal::put_back();
+    terminal::restore_as_found();
     if (!written) _exit(exit_status::output_not_written);
     // Ended by the signal itself, as without the thread.
     std::signal(sig, SIG_DFL);

@@ -17,13 +17,13 @@ termios terminal_as_found{};
 bool terminal_saved = false;
 
 void end_on_signal(int sig) {
-    put_back();
+    restore_as_found();
     raise(sig); // the handler was reset: this time the signal ends the process
 }
 
 } // namespace
 
-void put_back() {
+void restore_as_found() {
     // Only when changed: from the background, setting the terminal would stop the process.
     termios now{};
     if (terminal_saved && tcgetattr(STDIN_FILENO, &now) == 0 &&

@@ -19,6 +19,6 @@ void restore_on_signals();
 
 // Puts the terminal back as restore_on_signals found it, if it has changed since; nothing
 // before that call. Safe in a signal handler, and for a thread that ends the run on a signal.
-void put_back();
+void restore_as_found();
 
 } // namespace terminal

@@ -48,17 +48,13 @@ class RecordingDisplay final : public Display {
     bool is_open() const override { return r_->shown->is_open(); }
     std::int64_t now() override { return r_->shown->now(); }
 
-    bool wait(std::int64_t until_us, bool for_key) override {
-        bool written;
-        {
-            const std::lock_guard<std::mutex> hold(r_->lock);
-            written = r_->recorder->sample(r_->shown->now());
-        }
-        if (!written) {
-            r_->report();
-            ending::end_run(exit_status::output_not_written); // the display is closed at the end
-        }
-        return r_->shown->wait(until_us, for_key);
+    bool wait_for_key() override {
+        sample();
+        return r_->shown->wait_for_key();
+    }
+    void wait_until(std::int64_t until_us) override {
+        sample();
+        r_->shown->wait_until(until_us);
     }
 
     void finish() override {
@@ -75,6 +71,20 @@ class RecordingDisplay final : public Display {
             // The normal end's status becomes that of an output not written.
             r_->report();
             ending::output_failed();
+        }
+    }
+
+  private:
+    // The screen as the program's wait finds it, into the recording.
+    void sample() {
+        bool written;
+        {
+            const std::lock_guard<std::mutex> hold(r_->lock);
+            written = r_->recorder->sample(r_->shown->now());
+        }
+        if (!written) {
+            r_->report();
+            ending::end_run(exit_status::output_not_written); // the display is closed at the end
         }
     }
 

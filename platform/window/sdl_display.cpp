@@ -123,10 +123,8 @@ class WindowDisplay final : public Display, private video::LiveScreen {
 
     std::int64_t now() override { return monotonic_us() - start_us_; }
 
-    bool wait(std::int64_t until_us, bool for_key) override {
-        if (!window_) return wait_on_terminal(until_us, for_key);
-        return video::wait_live(*this, presenter_, until_us, for_key);
-    }
+    bool wait_for_key() override { return wait(INT64_MAX, true); }
+    void wait_until(std::int64_t until_us) override { wait(until_us, false); }
 
     void finish() override {
         // Nothing more asked of a connection that is gone or a window destroyed by another
@@ -139,6 +137,11 @@ class WindowDisplay final : public Display, private video::LiveScreen {
     }
 
   private:
+    bool wait(std::int64_t until_us, bool for_key) {
+        if (!window_) return wait_on_terminal(until_us, for_key);
+        return video::wait_live(*this, presenter_, until_us, for_key);
+    }
+
     bool wait_on_terminal(std::int64_t until_us, bool for_key) {
         if (for_key) {
             const int key = terminal::read_key();

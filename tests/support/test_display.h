@@ -15,11 +15,13 @@ class TestDisplay final : public host::Display {
     void open() override { opened = true; }
     bool is_open() const override { return opened; }
     std::int64_t now() override { return clock_us; }
-    bool wait(std::int64_t until_us, bool for_key) override {
+    bool wait_for_key() override {
         ++waits;
-        if (for_key) return keyboard::waiting(); // a test queues its keys before it reads them
+        return keyboard::waiting(); // a test queues its keys before it reads them
+    }
+    void wait_until(std::int64_t until_us) override {
+        ++waits;
         if (until_us > clock_us) clock_us = until_us;
-        return true;
     }
 
     bool present = true;

@@ -1,0 +1,173 @@
+// The presenter on screens changed by hand: what each consumer is told to draw (the whole
+// picture, a rectangle, text rows, the cursor's and blink's rows at their turns), that one
+// consumer's present leaves another's changes to it, and when the next present is due.
+#include "video/presenter.h"
+
+#include "pc/machine.h"
+#include "video/render.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace vga {
+void PrintTo(const Rect& r, std::ostream* os) {
+    *os << "(" << r.left << "," << r.top << ")-(" << r.right << "," << r.bottom << ")";
+}
+} // namespace vga
+
+namespace {
+
+using Update = video::Presenter::Update;
+
+constexpr std::int64_t ms = 1000;
+
+std::vector<vga::Rect> rects(const Update& u) {
+    return u.drawn;
+}
+
+// A text row of the 720 x 400 picture.
+vga::Rect text_rows(int first, int last) {
+    return {0, first * 16, render::text_width - 1, last * 16 + 15};
+}
+
+class PresenterTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        pc::reset();
+        for (std::size_t c = 0; c < 16; ++c)
+            a().palette[c] = static_cast<std::uint32_t>(c * 0x111111);
+    }
+    static vga::Adapter& a() { return pc::machine.video; }
+    static void put(int x, int y, std::uint8_t colour) {
+        a().pixel(x, y) = colour;
+        a().touch_pixel(x, y);
+    }
+    static void write_cell(int row, int col, vga::Cell cell) {
+        a().cell(row, col) = cell;
+        a().touch_text();
+    }
+};
+
+// Graphics: the first present draws everything, the next only the rectangle written, in the
+// palette's colours; with nothing written there is nothing to present, ever.
+TEST_F(PresenterTest, GraphicsPresentsDrawTheRectangleWritten) {
+    video::Presenter p;
+    a().set_graphics_mode();
+    ASSERT_TRUE(p.is_behind(0));
+    const Update& first = p.present(0);
+    EXPECT_TRUE(first.whole);
+    EXPECT_EQ(rects(first), (std::vector<vga::Rect>{{0, 0, 639, 479}}));
+    EXPECT_FALSE(p.is_behind(10 * ms));
+    EXPECT_EQ(p.next_present(10 * ms), INT64_MAX);
+
+    put(10, 20, 5);
+    put(30, 25, 7);
+    ASSERT_TRUE(p.is_behind(20 * ms));
+    const Update& u = p.present(20 * ms);
+    EXPECT_FALSE(u.whole);
+    EXPECT_EQ(rects(u), (std::vector<vga::Rect>{{10, 20, 30, 25}}));
+    EXPECT_EQ(u.picture->width, vga::width);
+    EXPECT_EQ(u.picture->rgb[vga::Adapter::pixel_at(10, 20)], 0x555555u);
+    EXPECT_EQ(u.picture->rgb[vga::Adapter::pixel_at(30, 25)], 0x777777u);
+    EXPECT_TRUE(p.present(30 * ms).drawn.empty());
+}
+
+// Each consumer has its changes to itself: one that presents takes nothing from another, which
+// still draws all that changed since its own last present.
+TEST_F(PresenterTest, OneConsumersPresentLeavesAnothersChanges) {
+    a().set_graphics_mode();
+    video::Presenter window, recording;
+    window.present(0);
+    recording.present(0);
+    put(100, 100, 1);
+    window.present(10 * ms);
+    put(200, 150, 2);
+    window.present(20 * ms);
+    EXPECT_FALSE(window.is_behind(20 * ms));
+    ASSERT_TRUE(recording.is_behind(20 * ms));
+    EXPECT_EQ(rects(recording.present(20 * ms)), (std::vector<vga::Rect>{{100, 100, 200, 150}}));
+}
+
+// A mode set, a new driver (palette and fonts) or a lost picture: everything anew.
+TEST_F(PresenterTest, AModeSetOrALostPictureDrawsEverything) {
+    a().set_graphics_mode();
+    video::Presenter p;
+    p.present(0);
+    a().set_text_mode(3);
+    EXPECT_TRUE(p.present(10 * ms).whole);
+    EXPECT_EQ(p.shown_mode(), vga::Mode::text);
+    EXPECT_FALSE(p.present(20 * ms).whole);
+    a().touch_all();
+    EXPECT_TRUE(p.present(30 * ms).whole);
+    p.redraw_all();
+    const Update& u = p.present(40 * ms);
+    EXPECT_TRUE(u.whole);
+    EXPECT_EQ(rects(u), (std::vector<vga::Rect>{text_rows(0, 24)}));
+}
+
+// Text: the rows whose cells differ from those last drawn, runs of rows as one rectangle; the
+// cursor's old and new rows when it moves; a cell written as it was is no change.
+TEST_F(PresenterTest, TextPresentsDrawTheRowsThatDiffer) {
+    video::Presenter p;
+    p.present(0);
+    write_cell(5, 3, {'A', 0x07});
+    write_cell(6, 0, {'B', 0x07});
+    write_cell(10, 79, {'C', 0x1E});
+    EXPECT_EQ(rects(p.present(10 * ms)),
+              (std::vector<vga::Rect>{text_rows(5, 6), text_rows(10, 10)}));
+    write_cell(5, 3, {'A', 0x07});
+    EXPECT_TRUE(p.present(20 * ms).drawn.empty());
+    a().row = 12;
+    a().col = 40;
+    a().touch_text();
+    EXPECT_EQ(rects(p.present(30 * ms)),
+              (std::vector<vga::Rect>{text_rows(0, 0), text_rows(12, 12)}));
+}
+
+// The cursor turns every 16 of the VGA's 70 frames a second, blinking cells every 32: a text
+// screen is behind at each turn, drawing the cursor's row, and the blinking rows every second
+// turn; the next present is due at the next turn.
+TEST_F(PresenterTest, TheCursorAndBlinkTurnsAreDue) {
+    video::Presenter p;
+    write_cell(3, 0, {'X', 0x87}); // blinking
+    a().row = 20;
+    p.present(0);
+    const std::int64_t turn1 = render::next_turn(0), turn2 = render::next_turn(turn1);
+    EXPECT_EQ(p.next_present(1), turn1);
+    EXPECT_FALSE(p.is_behind(turn1 - 1));
+    ASSERT_TRUE(p.is_behind(turn1));
+    EXPECT_EQ(rects(p.present(turn1)), (std::vector<vga::Rect>{text_rows(20, 20)}));
+    EXPECT_EQ(rects(p.present(turn2)),
+              (std::vector<vga::Rect>{text_rows(3, 3), text_rows(20, 20)}));
+}
+
+// A gap between presents holds the next back until the gap has passed.
+TEST_F(PresenterTest, TheFrameGapSpacesPresents) {
+    a().set_graphics_mode();
+    video::Presenter p(14'285);
+    p.present(1000);
+    put(0, 0, 1);
+    EXPECT_EQ(p.next_present(2000), 1000 + 14'285);
+    EXPECT_EQ(p.next_present(20'000), 20'000);
+}
+
+// A turn draws the text screen as last presented, at the turn's phases: not what the program
+// has written since.
+TEST_F(PresenterTest, ATurnDrawsTheScreenAsLastPresented) {
+    video::Presenter p;
+    write_cell(0, 0, {'A', 0x07});
+    a().row = 4;
+    const std::vector<std::uint32_t>& picture = p.present(0).picture->rgb;
+    const std::vector<std::uint32_t> row0(picture.begin(), picture.begin() + 720 * 16);
+    write_cell(0, 0, {'Z', 0x70});
+    a().row = 9;
+    const Update& u = p.turn(render::next_turn(0));
+    EXPECT_EQ(rects(u), (std::vector<vga::Rect>{text_rows(4, 4)}));
+    EXPECT_TRUE(std::equal(row0.begin(), row0.end(), u.picture->rgb.begin()))
+        << "row 0 still shows the A";
+    EXPECT_TRUE(p.is_behind(render::next_turn(0))) << "the program's changes are still to draw";
+}
+
+} // namespace
