@@ -334,6 +334,22 @@ TEST(Help, ShowsTheOptionsUnderTheirHeadingsInOneColumn) {
     EXPECT_EQ(text.substr(first + 2, keys + 1 - (first + 2)), want);
 }
 
+TEST(Help, NamesRecordInTheExitStatusesOfABadOptionAndAnOutputNotWritten) {
+    const std::string text = options::help();
+    const std::size_t section = text.find("\nExit status:\n");
+    ASSERT_NE(section, std::string::npos);
+    const std::vector<std::string> lines = lines_of(text.substr(section));
+    const auto status = [&](const std::string& number) {
+        for (const std::string& line : lines)
+            if (line.starts_with("  " + number + " ")) return line;
+        return std::string();
+    };
+    EXPECT_EQ(status("2"), "  2     a bad option, or a --record FILE that cannot be made");
+    EXPECT_EQ(status("3"),
+              "  3     an output asked for (shot:, dump:, --record) could not be written");
+    for (const char* number : {"0", "1", "130"}) EXPECT_NE(status(number), "") << number;
+}
+
 TEST(Help, StartsWithTheUsageAndNamesTheInstalledDataDirectory) {
     const std::string text = options::help();
     EXPECT_TRUE(text.starts_with("usage: npp-mnemo [--data DIR]")) << text;
