@@ -145,8 +145,7 @@ void output_failed() {
 }
 
 void end_run(int status) {
-    std::fflush(stdout);
-    std::exit(status);
+    std::exit(status); // settle, registered with the C library, takes the steps
 }
 
 void end_by_signal(int sig) {

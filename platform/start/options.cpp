@@ -1,0 +1,192 @@
+// The command line: one table of the options, which the reading looks names up in and --help
+// shows, so that no option can be taken and left out of the help, or the other way round.
+#include "start/options.h"
+
+#include "headless/script.h"
+
+#include <algorithm>
+#include <charconv>
+#include <system_error>
+#include <vector>
+
+namespace options {
+namespace {
+
+using Action = Options::Action;
+
+const char usage[] =
+    "usage: npp-mnemo [--data DIR] [--scale N] [--fullscreen] [--record FILE [--record-once]]\n"
+    "       npp-mnemo [--data DIR] --headless --keys LIST [--record FILE [--record-once]]\n"
+    "       npp-mnemo --help | --version\n"
+    "\n"
+    "Shows the mnemonic diagram of a nuclear power plant with a water-cooled reactor, as the\n"
+    "DOS program did on a VGA PC. It reads vga.drv, 191.bmp and 58.bmp from the directory\n"
+    "given with --data, else from the current directory when vga.drv is there, else from\n"
+    "the installed " NPP_DATA_DIR ".\n"
+    "\n";
+
+// What --keys LIST may hold, under its line.
+constexpr char key_tokens[] =
+    "                   a key name, in any case: enter (return) esc (escape) tab\n"
+    "                   backspace space up down left right home end pgup (pageup)\n"
+    "                   pgdn (pagedown) ins (insert) del (delete) f1 ... f10\n"
+    "                   or one printable character: type it (Ukrainian і, І as i, I)\n"
+    "                   wait:MS     wait MS milliseconds of the program's time\n"
+    "                   shot:PATH   save the screen as PNG\n"
+    "                   dump:PATH   save the screen as text\n";
+
+const char keys_and_statuses[] =
+    "\n"
+    "Keys:\n"
+    "  title page     any key: the menu\n"
+    "  menu           Up and Down (or H and P) move the selection, Enter starts the item,\n"
+    "                 Esc ends the run\n"
+    "  animation      any key ends it after the pass in hand, then reaches the menu\n"
+    "  legend page    any key: back to the menu\n"
+    "  window         Alt+Enter switches full screen, F12 saves a screenshot\n"
+    "\n"
+    "Exit status:\n"
+    "  0     the run ended\n"
+    "  1     graphics start-up failed, or standard output could not be written\n"
+    "  2     a bad option, or a --record FILE that cannot be made\n"
+    "  3     an output asked for (shot:, dump:, --record) could not be written\n"
+    "  130   ended by SIGINT (Ctrl+C), 143 by SIGTERM, 128 + N by another signal N\n";
+
+// What an option does with its value: the message when it refuses it, else nothing.
+template <bool Options::*flag> std::string set(Options& o, std::string_view) {
+    o.*flag = true;
+    return {};
+}
+
+template <auto text> std::string keep(Options& o, std::string_view v) {
+    o.*text = std::string(v);
+    return {};
+}
+
+template <Action action> std::string ask(Options& o, std::string_view) {
+    o.action = action;
+    return {};
+}
+
+std::string take_record(Options& o, std::string_view v) {
+    if (v.empty()) return "option --record needs a file name";
+    o.record = std::string(v);
+    return {};
+}
+
+std::string take_scale(Options& o, std::string_view v) {
+    int n = 0;
+    const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+    // Digits only: from_chars alone would take a minus sign.
+    if (v.empty() || v.find_first_not_of("0123456789") != std::string_view::npos ||
+        ec != std::errc() || n < 1 || n > 16)
+        return "bad scale '" + script::printable(v) + "' (a whole number from 1 to 16)";
+    o.scale = n;
+    return {};
+}
+
+constexpr Option all[] = {
+    {"--data", "DIR", "read the program's files from DIR", Group::general, keep<&Options::data>},
+    {"--record", "FILE", "record the run as an animated GIF, at the program's own pace",
+     Group::general, take_record},
+    {"--record-once", "", "make the recording play once (it loops for ever otherwise)",
+     Group::general, set<&Options::record_once>},
+    {"--scale", "N", "show the 640 x 480 screen N times as large (default: as large as fits)",
+     Group::window, take_scale},
+    {"--fullscreen", "", "start in full screen", Group::window, set<&Options::fullscreen>},
+    {"--headless", "", "no window: a virtual screen and clock, keys typed from LIST",
+     Group::headless, set<&Options::headless>},
+    {"--keys", "LIST", "tokens separated by blanks or commas:", Group::headless,
+     keep<&Options::keys>, key_tokens},
+    // After the headless options, as the help has always had them.
+    {"--help", "", "show this text", Group::general, ask<Action::help>},
+    {"--version", "", "show the version", Group::general, ask<Action::version>},
+};
+
+const Option* find(std::string_view name) {
+    const auto it = std::find_if(std::begin(all), std::end(all),
+                                 [&](const Option& o) { return o.name == name; });
+    return it == std::end(all) ? nullptr : it;
+}
+
+// The option as --help names it: "--data DIR".
+std::string shown(const Option& o) {
+    std::string s(o.name);
+    if (!o.value.empty()) s.append(" ").append(o.value);
+    return s;
+}
+
+Parsed refused(std::string message) {
+    return {{}, std::move(message)};
+}
+
+} // namespace
+
+std::span<const Option> table() {
+    return all;
+}
+
+Parsed parse(std::span<const std::string_view> args) {
+    Parsed parsed;
+    Options& o = parsed.options;
+    std::vector<std::string_view> seen;
+    const auto given = [&](std::string_view name) {
+        return std::find(seen.begin(), seen.end(), name) != seen.end();
+    };
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string_view arg = args[i];
+        // --scale=3 as well as --scale 3.
+        std::optional<std::string_view> attached;
+        if (const std::size_t eq = arg.find('=');
+            arg.starts_with("--") && eq != std::string_view::npos) {
+            attached = arg.substr(eq + 1);
+            arg = arg.substr(0, eq);
+        }
+        const std::string_view name = arg == "-h" ? "--help" : arg;
+        const Option* option = find(name);
+        if (!option && (arg.empty() || arg[0] != '-'))
+            return refused("unexpected argument '" + script::printable(args[i]) + "'");
+        if (!option) return refused("unknown option '" + script::printable(arg) + "'");
+        const std::string named(name);
+        if (given(name)) return refused("option " + named + " given twice");
+        seen.push_back(name);
+        std::string_view value;
+        if (option->value.empty()) {
+            if (attached) return refused("option " + named + " takes no value");
+        } else if (attached) {
+            value = *attached;
+        } else if (i + 1 < args.size()) {
+            value = args[++i];
+        } else {
+            return refused("option " + named + " needs a value");
+        }
+        if (std::string error = option->take(o, value); !error.empty()) return refused(error);
+        if (o.action != Action::run) return parsed;
+    }
+    if (given("--keys") && !o.headless) return refused("--keys needs --headless");
+    if (o.headless && !given("--keys")) return refused("--headless needs --keys LIST");
+    if (o.headless && (o.scale || o.fullscreen))
+        return refused("--scale and --fullscreen are for the window, not --headless");
+    if (o.record_once && !o.record) return refused("--record-once needs --record FILE");
+    return parsed;
+}
+
+std::string help() {
+    std::size_t width = 0;
+    for (const Option& o : all) width = std::max(width, shown(o).size());
+    std::string text = usage;
+    Group group = Group::general;
+    for (const Option& o : all) {
+        // The general options have no heading: those before the first heading are the run's
+        // own, --help and --version come last.
+        if (o.group != group && o.group != Group::general)
+            text += o.group == Group::window ? "\nWindow options:\n" : "\nHeadless options:\n";
+        group = o.group;
+        const std::string left = shown(o);
+        text += "  " + left + std::string(width + 2 - left.size(), ' ');
+        text.append(o.help).append("\n").append(o.more);
+    }
+    return text + keys_and_statuses;
+}
+
+} // namespace options

@@ -1,0 +1,55 @@
+// The command line read into what the run is to be. The reading only: nothing is printed and
+// nothing ends the process here, so that every rule and message can be tried in a test.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace options {
+
+struct Options {
+    enum class Action { run, help, version } action = Action::run;
+    std::optional<std::string> data;   // --data DIR
+    bool headless = false;             // then keys holds --keys LIST, as given
+    std::string keys;                  // read by script::parse
+    std::optional<std::string> record; // --record FILE, never empty
+    bool record_once = false;
+    int scale = 0; // 0: as large as fits
+    bool fullscreen = false;
+
+    friend bool operator==(const Options&, const Options&) = default;
+};
+
+struct Parsed {
+    Options options;
+    std::string error; // empty when the line was understood; else the one line that says why
+};
+
+// Where an option is shown in --help.
+enum class Group { general, window, headless };
+
+struct Option {
+    std::string_view name;  // "--data"
+    std::string_view value; // what its value is called in --help, "DIR"; empty for a flag
+    std::string_view help;  // one line
+    Group group;
+    // Takes the option's value (empty for a flag) into the options; a value it refuses gives
+    // the message.
+    std::string (*take)(Options& options, std::string_view value);
+    std::string_view more = {}; // whole lines shown under its own, as they are
+};
+
+// Every option, in the order --help shows them.
+std::span<const Option> table();
+
+// The arguments after the program's name. An option's value follows it, or an equals sign
+// (--scale=2); -h is --help. --help and --version end the reading where they stand. The
+// messages leave out the program's name, which the caller puts before them.
+Parsed parse(std::span<const std::string_view> args);
+
+// What --help prints.
+std::string help();
+
+} // namespace options
