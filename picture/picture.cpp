@@ -36,15 +36,36 @@ static void report(const char* name, const char* why)
     fprintf(stderr, "npp-mnemo: %s: %s\n", name, why);
 }
 
+// Seeks in f. A seek clears the stream's end-of-file mark, so whether a read had met the end
+// is kept in *ended first.
+static void seek(FILE* f, long n, int whence, bool* ended)
+{
+    if (feof(f)) *ended = true;
+    fseek(f, n, whence);
+}
+
 // Passes over n bytes that cannot reach the screen: a few are read through the stream's
 // buffer, many are sought past.
-static void pass(FILE* f, long n)
+static void pass(FILE* f, long n, bool* ended)
 {
     if (n > 4096)
-        fseek(f, n, SEEK_CUR);
+        seek(f, n, SEEK_CUR, ended);
     else
-        while (n-- > 0)
-            fgetc(f);
+        while (n-- > 0) fgetc(f);
+}
+
+// Says how many whole rows of nb bytes from offset the file holds, when that is fewer than
+// the height: the rows past its end were drawn white. Rows of no bytes are never cut short.
+static void report_cut(FILE* f, const char* name, long offset, long nb, long height)
+{
+    long size, rows;
+    char why[80];
+
+    if (nb == 0 || fseek(f, 0, SEEK_END) != 0 || (size = ftell(f)) < 0) return;
+    rows = size <= offset ? 0 : (size - offset) / nb;
+    if (rows >= height) return;
+    snprintf(why, sizeof why, "ends after %ld of %ld rows", rows, height);
+    report(name, why);
 }
 
 static void picture(const char* name, int x0, int y0)
@@ -54,6 +75,7 @@ static void picture(const char* name, int x0, int y0)
     int x, y, np;
     long i, j, nb, width, height;
     unsigned char b, bh, bl;
+    bool ended = false; // a read met the end of the file
 
     f = fopen(name, "rb");
     if (f == NULL) {
@@ -76,13 +98,13 @@ static void picture(const char* name, int x0, int y0)
     height = info.height < limit ? long(info.height) : limit;
     y = y0 + int(height);
     nb = 4 * ((width + 7) / 8);
-    fseek(f, long(info.offset), SEEK_SET);
+    seek(f, long(info.offset), SEEK_SET, &ended);
     i = 0;
     // Rows below the screen are passed over, and above it the picture is done.
     if (y >= 480) {
         i = y - 479 < height ? y - 479 : height;
         y -= int(i);
-        pass(f, i * nb);
+        pass(f, i * nb, &ended);
     }
     for (; i < height && y >= 0; i++, y--) {
         np = 0;
@@ -92,11 +114,11 @@ static void picture(const char* name, int x0, int y0)
             j = -long(x0) / 2 < nb ? -long(x0) / 2 : nb;
             np = 2 * j < width ? int(2 * j) : int(width);
             x = x0 + np;
-            pass(f, j);
+            pass(f, j, &ended);
         }
         for (; j < nb; j++) {
             if (np >= width || x >= 640) { // the rest of the row is not drawn
-                pass(f, nb - j);
+                pass(f, nb - j, &ended);
                 break;
             }
             b = (unsigned char)fgetc(f);
@@ -114,6 +136,7 @@ static void picture(const char* name, int x0, int y0)
             }
         }
     }
+    if (ended || feof(f)) report_cut(f, name, long(info.offset), nb, height);
     fclose(f);
 }
 

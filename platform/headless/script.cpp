@@ -2,6 +2,7 @@
 #include "headless/script.h"
 
 #include "cp866.h"
+#include "pc/key_codes.h"
 
 #include <charconv>
 #include <utility>
@@ -36,23 +37,31 @@ std::optional<char32_t> next_character(std::string_view s, std::size_t& i) {
 } // namespace
 
 std::optional<keyboard::Key> named_key(std::string_view name) {
-    static const std::pair<const char*, keyboard::Key> names[] = {
-        {"enter", {13, false}},  {"return", {13, false}},  {"esc", {27, false}},
-        {"escape", {27, false}}, {"tab", {9, false}},      {"backspace", {8, false}},
-        {"space", {32, false}},  {"up", {72, true}},       {"down", {80, true}},
-        {"left", {75, true}},    {"right", {77, true}},    {"home", {71, true}},
-        {"end", {79, true}},     {"pgup", {73, true}},     {"pageup", {73, true}},
-        {"pgdn", {81, true}},    {"pagedown", {81, true}}, {"ins", {82, true}},
-        {"insert", {82, true}},  {"del", {83, true}},      {"delete", {83, true}},
+    using namespace key_codes;
+    static constexpr struct {
+        keyboard::Key key;
+        std::string_view names[2];
+    } named[] = {
+        {enter, {"enter", "return"}},
+        {esc, {"esc", "escape"}},
+        {tab, {"tab"}},
+        {backspace, {"backspace"}},
+        {space, {"space"}},
+        {up, {"up"}},
+        {down, {"down"}},
+        {left, {"left"}},
+        {right, {"right"}},
+        {home, {"home"}},
+        {end, {"end"}},
+        {page_up, {"pgup", "pageup"}},
+        {page_down, {"pgdn", "pagedown"}},
+        {insert, {"ins", "insert"}},
+        {del, {"del", "delete"}},
     };
-    for (const auto& [n, key] : names)
-        if (same_word(name, n)) return key;
-    if (name.size() >= 2 && lower(name[0]) == 'f' && name[1] != '0') { // f1 ... f10: 59 ... 68
-        int n = 0;
-        const auto [end, ec] = std::from_chars(name.data() + 1, name.data() + name.size(), n);
-        if (ec == std::errc() && end == name.data() + name.size() && n >= 1 && n <= 10)
-            return keyboard::Key{58 + n, true};
-    }
+    for (const auto& [key, names] : named)
+        for (const std::string_view n : names)
+            if (!n.empty() && same_word(name, n)) return key;
+    if (!name.empty() && lower(name[0]) == 'f') return f(name.substr(1)); // f1 ... f10
     return std::nullopt;
 }
 

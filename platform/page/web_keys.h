@@ -3,7 +3,7 @@
 #pragma once
 
 #include "cp866.h"
-#include "pc/keyboard.h"
+#include "pc/key_codes.h"
 
 #include <algorithm>
 #include <iterator>
@@ -28,27 +28,26 @@ inline std::optional<keyboard::Key> from_key_down(const Event& e) {
         std::string_view name;
         keyboard::Key key;
     };
+    using namespace key_codes;
     static constexpr Named named[] = {
-        {"Enter", {13, false}},     {"Escape", {27, false}},   {"Backspace", {8, false}},
-        {"ArrowUp", {72, true}},    {"ArrowDown", {80, true}}, {"ArrowLeft", {75, true}},
-        {"ArrowRight", {77, true}}, {"Home", {71, true}},      {"End", {79, true}},
-        {"PageUp", {73, true}},     {"PageDown", {81, true}},  {"Insert", {82, true}},
-        {"Delete", {83, true}},     {"F1", {59, true}},        {"F2", {60, true}},
-        {"F3", {61, true}},         {"F4", {62, true}},        {"F5", {63, true}},
-        {"F6", {64, true}},         {"F7", {65, true}},        {"F8", {66, true}},
-        {"F9", {67, true}},         {"F10", {68, true}},
+        {"Enter", enter},    {"Escape", esc},     {"Backspace", backspace}, {"ArrowUp", up},
+        {"ArrowDown", down}, {"ArrowLeft", left}, {"ArrowRight", right},    {"Home", home},
+        {"End", end},        {"PageUp", page_up}, {"PageDown", page_down},  {"Insert", insert},
+        {"Delete", del},
     };
     if (e.meta) return std::nullopt; // the desktop's own shortcuts
     if (const auto* n = std::find_if(std::begin(named), std::end(named),
                                      [&](const Named& k) { return k.name == e.key; });
         n != std::end(named))
         return n->key;
-    if (e.key == "Tab") return e.shift ? keyboard::Key{15, true} : keyboard::Key{9, false};
+    if (e.key.starts_with('F'))
+        if (const auto k = f(e.key.substr(1))) return k; // F1 ... F10
+    if (e.key == "Tab") return e.shift ? shift_tab : tab;
     // Ctrl+A ... Ctrl+Z give 1 ... 26 on the PC, whatever the layout: the physical letter key.
     if (e.ctrl && !e.alt) {
         if (e.code.size() == 4 && e.code.substr(0, 3) == "Key" && e.code[3] >= 'A' &&
             e.code[3] <= 'Z')
-            return keyboard::Key{e.code[3] - 'A' + 1, false};
+            return ctrl(e.code[3]);
         return std::nullopt;
     }
     // A typed character is a key name of one code point, in code page 866 (і typed as the

@@ -4,9 +4,6 @@
 
 #include <sys/stat.h>
 
-#include <cstdint>
-#include <optional>
-
 namespace input_file {
 
 // Reasons of the port's own, given as errno values beyond the system's: the system has no
@@ -22,19 +19,5 @@ const char* reason(int errnum);
 // be opened, to one of the port's own when it is not a regular file. A FIFO with no writer or a
 // device is never waited on.
 int open_regular(const char* path, struct stat& st);
-
-// The pixel rows of a BMP file as the program's reader takes them from its 30-byte header
-// record: how many it draws, how long each is in the file, and where the first begins.
-struct RowLayout {
-    std::uint32_t offset = 0;
-    long rows = 0;
-    long row_bytes = 0;
-};
-
-// The layout the header says, the width and height limited to 32767 as the reader does.
-RowLayout row_layout(const unsigned char (&header)[30]);
-
-// How many whole rows a file of file_size bytes holds, at most the layout's rows.
-long rows_present(const RowLayout& layout, std::int64_t file_size);
 
 } // namespace input_file

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "cp866.h"
-#include "pc/keyboard.h"
+#include "pc/key_codes.h"
 
 #include <SDL.h>
 
@@ -23,36 +23,38 @@ inline std::optional<keyboard::Key> from_key_press(const SDL_Keysym& key) {
         SDL_Keycode sym;
         keyboard::Key key;
     };
+    using namespace key_codes;
     static constexpr Named named[] = {
-        {SDLK_RETURN, {13, false}},   {SDLK_KP_ENTER, {13, false}}, {SDLK_ESCAPE, {27, false}},
-        {SDLK_BACKSPACE, {8, false}}, {SDLK_UP, {72, true}},        {SDLK_DOWN, {80, true}},
-        {SDLK_LEFT, {75, true}},      {SDLK_RIGHT, {77, true}},     {SDLK_HOME, {71, true}},
-        {SDLK_END, {79, true}},       {SDLK_PAGEUP, {73, true}},    {SDLK_PAGEDOWN, {81, true}},
-        {SDLK_INSERT, {82, true}},    {SDLK_DELETE, {83, true}},    {SDLK_F1, {59, true}},
-        {SDLK_F2, {60, true}},        {SDLK_F3, {61, true}},        {SDLK_F4, {62, true}},
-        {SDLK_F5, {63, true}},        {SDLK_F6, {64, true}},        {SDLK_F7, {65, true}},
-        {SDLK_F8, {66, true}},        {SDLK_F9, {67, true}},        {SDLK_F10, {68, true}},
+        {SDLK_RETURN, enter},   {SDLK_KP_ENTER, enter},
+        {SDLK_ESCAPE, esc},     {SDLK_BACKSPACE, backspace},
+        {SDLK_UP, up},          {SDLK_DOWN, down},
+        {SDLK_LEFT, left},      {SDLK_RIGHT, right},
+        {SDLK_HOME, home},      {SDLK_END, end},
+        {SDLK_PAGEUP, page_up}, {SDLK_PAGEDOWN, page_down},
+        {SDLK_INSERT, insert},  {SDLK_DELETE, del},
     };
     // With Num Lock off the keypad is a second set of arrow and editing keys, as on the PC;
     // with it on, its digits arrive as text.
     static constexpr Named keypad[] = {
-        {SDLK_KP_8, {72, true}},      {SDLK_KP_2, {80, true}}, {SDLK_KP_4, {75, true}},
-        {SDLK_KP_6, {77, true}},      {SDLK_KP_7, {71, true}}, {SDLK_KP_1, {79, true}},
-        {SDLK_KP_9, {73, true}},      {SDLK_KP_3, {81, true}}, {SDLK_KP_0, {82, true}},
-        {SDLK_KP_PERIOD, {83, true}},
+        {SDLK_KP_8, up},     {SDLK_KP_2, down},     {SDLK_KP_4, left},    {SDLK_KP_6, right},
+        {SDLK_KP_7, home},   {SDLK_KP_1, end},      {SDLK_KP_9, page_up}, {SDLK_KP_3, page_down},
+        {SDLK_KP_0, insert}, {SDLK_KP_PERIOD, del},
     };
     const auto same_key = [&](const Named& n) { return n.sym == key.sym; };
     if (const auto* n = std::find_if(std::begin(named), std::end(named), same_key);
         n != std::end(named))
         return n->key;
-    if (key.sym == SDLK_TAB)
-        return (key.mod & KMOD_SHIFT) ? keyboard::Key{15, true} : keyboard::Key{9, false};
+    // SDL numbers F1 ... F10 in a row, as the PC does.
+    static_assert(SDLK_F10 - SDLK_F1 == 9);
+    if (key.sym >= SDLK_F1 && key.sym <= SDLK_F10)
+        return f(static_cast<int>(key.sym - SDLK_F1) + 1);
+    if (key.sym == SDLK_TAB) return (key.mod & KMOD_SHIFT) ? shift_tab : tab;
     if (const auto* n = std::find_if(std::begin(keypad), std::end(keypad), same_key);
         n != std::end(keypad) && !(key.mod & KMOD_NUM))
         return n->key;
     // Ctrl+A ... Ctrl+Z give 1 ... 26 on the PC; text input reports none of them.
     if ((key.mod & KMOD_CTRL) && !(key.mod & KMOD_ALT) && key.sym >= SDLK_a && key.sym <= SDLK_z)
-        return keyboard::Key{static_cast<int>(key.sym - SDLK_a) + 1, false};
+        return ctrl(static_cast<char>(key.sym));
     return std::nullopt;
 }
 

@@ -209,6 +209,43 @@ TEST_F(Picture, PixelDataCutShortIsDrawnWhite) {
         }
 }
 
+// A file cut short is reported only when the reader met its end: rows it sought past without
+// reading, or never reached, do not count; a seek clears the stream's end-of-file mark, and a
+// read that met the end before it still counts.
+TEST_F(Picture, ACutShortFileIsReportedOnlyWhenItsEndWasMet) {
+    const struct {
+        const char* name;
+        unsigned width, height;
+        int x0, y0;
+        std::size_t data_bytes; // of the rows, the rest cut off
+        const char* err;
+    } cases[] = {
+        {"AtARowsEnd", 8, 4, 0, 0, 2 * 4, "npp-mnemo: 58.bmp: ends after 2 of 4 rows\n"},
+        {"AtTheLastRowsEnd", 8, 4, 0, 0, 4 * 4, ""},
+        // 21 rows of 320 bytes below the screen sought past, the end inside them, then read.
+        {"InsideASeekBelowTheScreen", 640, 100, 0, 400, 10 * 320,
+         "npp-mnemo: 58.bmp: ends after 10 of 100 rows\n"},
+        // All of it below the screen: many bytes are sought past, never read; a few are read.
+        {"BelowTheScreenSoughtPast", 640, 100, 0, 480, 10 * 320, ""},
+        {"BelowTheScreenReadPast", 8, 4, 0, 480, 4, "npp-mnemo: 58.bmp: ends after 1 of 4 rows\n"},
+        {"AboveTheScreen", 8, 4, 0, -10, 4, ""},
+        // Rows of 4500 bytes: 320 read, the rest right of the screen sought past; a second row
+        // is read past the end; a read past the end and then a seek.
+        {"InsideASeekRightOfTheScreen", 9000, 1, 0, 0, 1000, ""},
+        {"InsideASeekThenRead", 9000, 2, 0, 0, 1000, "npp-mnemo: 58.bmp: ends after 0 of 2 rows\n"},
+        {"ReadPastThenSought", 9000, 1, 0, 0, 100, "npp-mnemo: 58.bmp: ends after 0 of 1 rows\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bmp b;
+        b.width = c.width;
+        b.height = c.height;
+        b.cut_to = 54 + 64 + c.data_bytes;
+        draw_file(b.bytes(), c.x0, c.y0);
+        EXPECT_EQ(err, c.err);
+    }
+}
+
 TEST_F(Picture, AFileShorterThanTheHeaderDrawsNothingAndSaysWhy) {
     draw_file("BM\x10", 0, 0);
     EXPECT_NE(err.find("58.bmp: shorter than a BMP header"), std::string::npos) << err;
