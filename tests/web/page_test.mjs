@@ -166,15 +166,21 @@ test('F12 saves the screen as shown, at its own size; the run can be run again',
   await page.context().close();
 });
 
-test('a pass takes its 34,850 ms of delays, within 0.5 %', async () => {
+test('a pass keeps to its 34,850 ms of delays: never early, late only as the timers were', async () => {
   // The real moments of the canvas's updates: the first frame of the diagram and the first of
-  // the menu after the pass, both nearly whole screens (the dashes are a few pixels).
+  // the menu after the pass, both nearly whole screens (the dashes are a few pixels), each with
+  // the display's count of how late the browser's timers met its deadlines so far. How long a
+  // pass takes on a machine is a figure (docs/web-figures.md); what holds on any machine is that
+  // no delay ends early and that the time beyond the delays is the timers' own lateness, not
+  // the display's: a wait that also waited for an animation frame would add 16 ms to each of
+  // the pass's 404 delays.
   const page = await openPage(browser, fileUrl());
   await page.evaluate(() => {
     window.puts = [];
     const put = CanvasRenderingContext2D.prototype.putImageData;
     CanvasRenderingContext2D.prototype.putImageData = function (...args) {
-      window.puts.push({ t: performance.now(), w: args[5], h: args[6] });
+      window.puts.push({ t: performance.now(), w: args[5], h: args[6],
+        late: window.nppRun.nppDisplay.overshoot.totalMs });
       return put.apply(this, args);
     };
   });
@@ -183,15 +189,19 @@ test('a pass takes its 34,850 ms of delays, within 0.5 %', async () => {
   await page.waitForTimeout(300);
   await page.evaluate(() => { window.puts = []; });
   await page.keyboard.press('Enter');
-  await page.waitForTimeout(2000);
+  await page.waitForFunction(() => window.puts.some((p) => p.w * p.h > 200000));
   await page.keyboard.press('x'); // ends the animation after this pass
   await page.waitForFunction(() => window.puts.filter((p) => p.w * p.h > 200000).length >= 2,
-    null, { polling: 1000, timeout: 60000 });
-  const whole = await page.evaluate(() => window.puts.filter((p) => p.w * p.h > 200000).map((p) => p.t));
-  const length = whole[1] - whole[0];
-  const off = (length - 34850) / 34850;
-  assert.ok(off >= -0.0005 && off <= 0.005, `the pass took ${length.toFixed(1)} ms`);
-  console.log(`the pass took ${length.toFixed(1)} ms (${(off * 100).toFixed(2)} % over its delays)`);
+    null, { polling: 1000, timeout: 120000 });
+  const [start, end] = await page.evaluate(() => window.puts.filter((p) => p.w * p.h > 200000));
+  const length = end.t - start.t, late = end.late - start.late;
+  // Each end is shown in an animation frame: up to a frame either way.
+  assert.ok(length >= 34850 - 17, `the pass took ${length.toFixed(1)} ms: shorter than its delays`);
+  const unexplained = length - 34850 - late;
+  assert.ok(unexplained <= 404 * 3 + 17,
+    `the pass took ${length.toFixed(1)} ms, ${late.toFixed(1)} ms of it the timers' lateness`);
+  console.log(`the pass took ${length.toFixed(1)} ms (${((length / 34850 - 1) * 100).toFixed(2)} %` +
+    ` over its delays, ${late.toFixed(1)} ms of that the timers')`);
   noProblems(page);
   await page.context().close();
 });
