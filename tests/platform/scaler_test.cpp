@@ -79,7 +79,13 @@ TEST_P(WholeScaleTest, GivesExactBlocks) {
 INSTANTIATE_TEST_SUITE_P(Scales, WholeScaleTest,
                          ::testing::Values(WholeScale{640, 480, 1, 1}, WholeScale{640, 480, 2, 2},
                                            WholeScale{640, 480, 3, 3}, WholeScale{720, 400, 2, 3},
-                                           WholeScale{7, 5, 4, 1}));
+                                           WholeScale{7, 5, 4, 1}),
+                         [](const auto& info) {
+                             const WholeScale& c = info.param;
+                             return std::to_string(c.picture_w) + "x" +
+                                    std::to_string(c.picture_h) + "By" + std::to_string(c.scale_x) +
+                                    "x" + std::to_string(c.scale_y);
+                         });
 
 // The share (out of 256) of window pixel o of an axis that lies over picture pixel first + 1,
 // when the pixel spans the boundary between the two: its area, as a box filter sees it.
@@ -312,7 +318,11 @@ INSTANTIATE_TEST_SUITE_P(Windows, LetterboxTest,
                                            Letterbox{641, 487, {0, 3, 640, 480}},
                                            Letterbox{320, 900, {0, 330, 320, 240}},
                                            Letterbox{7, 6, {1, 1, 4, 3}},
-                                           Letterbox{3, 100, {1, 50, 0, 0}}));
+                                           Letterbox{3, 100, {1, 50, 0, 0}}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.window_w) + "x" +
+                                    std::to_string(info.param.window_h);
+                         });
 
 // Around the view the window is black (opaque where the format has alpha); inside, the picture.
 TEST(Scaler, LetterboxHasBlackBars) {
