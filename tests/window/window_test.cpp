@@ -1,6 +1,7 @@
 // The program in a real window under Xvfb, as a person meets it: what the window shows against
 // the headless shots of the same moments, the keys it reads, and how the run ends.
 #include "screen_check.h"
+#include "x_proxy.h"
 #include "x_session.h"
 
 #include "support/png_file.h"
@@ -606,6 +607,47 @@ TEST_P(CloseTest, ClosingTheWindowEndsTheRunWithStatus0) {
 INSTANTIATE_TEST_SUITE_P(Moments, CloseTest, ::testing::ValuesIn(moments),
                          [](const auto& info) { return info.param.name; });
 
+struct LateWakeUp {
+    const char* name;
+    std::vector<std::string> keys; // typed once held back: the run's end
+    friend void PrintTo(const LateWakeUp& c, std::ostream* os) { *os << c.name; }
+};
+
+class LateWakeUpTest : public WindowTest, public ::testing::WithParamInterface<LateWakeUp> {};
+
+// SDL wakes its own wait on a second connection: a message to the window as each event is
+// taken. A server busy with other clients may take the last one only after the first
+// connection's requests that destroy the window at the end of the run, and then answers it
+// with an error about the window. Here the program connects through a proxy that holds its
+// second connection back until the first has closed. Closing the window, or Esc on the menu,
+// still ends the run with status 0 and nothing on standard error.
+TEST_P(LateWakeUpTest, TheRunStillEndsWithStatus0) {
+    headless("shot:" + (dir / "title.png").string() + " enter shot:" + (dir / "menu.png").string() +
+             " esc");
+    XProxy proxy(*x);
+    Process::Options options = x->on_screen(dir.path());
+    options.set_environment = {"DISPLAY=" + proxy.display()};
+    program =
+        std::make_unique<Process>(std::vector<std::string>{NPP_BINARY, "--scale", "1"}, options);
+    const unsigned long window = x->find_window(patience);
+    ASSERT_NE(window, 0u) << "no window named npp-mnemo: " << program->err();
+    ASSERT_EQ(shows(window, read_shot(dir / "title.png")), "");
+    x->type(window, {"Return"});
+    ASSERT_EQ(shows(window, read_shot(dir / "menu.png")), "");
+    ASSERT_EQ(proxy.hold(), 2) << "the program's connections";
+    if (GetParam().keys.empty())
+        x->close(window);
+    else
+        x->type(window, GetParam().keys);
+    EXPECT_EQ(program->wait(patience), 0);
+    EXPECT_EQ(program->err(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, LateWakeUpTest,
+                         ::testing::Values(LateWakeUp{"WindowClosed", {}},
+                                           LateWakeUp{"EscOnTheMenu", {"Escape"}}),
+                         [](const auto& info) { return info.param.name; });
+
 struct OutsideEnd {
     const char* name;
     void (XServer::*act)(unsigned long) const;
@@ -679,7 +721,7 @@ TEST_P(HugeSizeTest, IsBroughtBackWithinTheLargestAndTheRunGoesOn) {
     x->resize(window, 1280, 960);
     EXPECT_EQ(shows(window, read_shot(dir / "title.png")), "");
     x->close(window);
-    EXPECT_EQ(program->wait(patience), 0);
+    EXPECT_EQ(program->wait(patience), 0) << "DEBUG window 0x" << std::hex << window;
     EXPECT_EQ(program->err(), c.err);
 }
 
