@@ -128,8 +128,7 @@ class WindowDisplay final : public Display, private video::LiveScreen {
 
     void finish() override {
         // Nothing more asked of a connection that is gone or a window destroyed by another
-        // program: SDL's goodbye to them would only meet X errors, with Xlib's own handler back
-        // in place by then to end the process on them.
+        // program: SDL's goodbye to them would only meet X errors.
         if (connection_lost || x11_window::gone()) return;
         if (window_) SDL_DestroyWindow(window_);
         window_ = nullptr;

@@ -20,20 +20,28 @@ namespace {
 ::Window window = 0;
 bool window_gone = false;
 void (*on_lost)() = nullptr;
-XErrorHandler earlier_handler = nullptr;
+
+int on_error(::Display* d, XErrorEvent* e);
+
+// Installed before main, so before SDL's video starts. SDL passes the errors it does not take
+// to the handler it found then, and puts that one back when it quits, before it closes its
+// connections: the errors that their last round trips bring in come here too. One does when
+// the server takes a wake-up that SDL sent to the window on its second connection only after
+// the window's destruction on the first (the order between two connections is the server's).
+const XErrorHandler xlib_handler = XSetErrorHandler(on_error);
 
 // Called by Xlib for each protocol error, from inside Xlib: it may not ask anything of the
-// display, only note what happened. An error about our window once it is destroyed is
-// expected, on SDL's second connection too (the one it wakes its wait with); any other still
-// gets the handler SDL installed, which ends the process.
+// display, only note what happened. An error about our window once it is destroyed, by another
+// program or by SDL at the end, is expected, on SDL's second connection too (the one it wakes
+// its wait with); any other gets Xlib's handler, which ends the process.
 int on_error(::Display* d, XErrorEvent* e) {
-    const bool about_window =
-        (e->error_code == BadWindow || e->error_code == BadDrawable) && e->resourceid == window;
+    const bool about_window = (e->error_code == BadWindow || e->error_code == BadDrawable) &&
+                              window != 0 && e->resourceid == window;
     if (about_window || window_gone) {
         window_gone = true;
         return 0;
     }
-    return earlier_handler ? earlier_handler(d, e) : 0;
+    return xlib_handler(d, e);
 }
 
 // Called by Xlib when the connection is gone; Xlib ends the process should it return.
@@ -53,8 +61,6 @@ void watch(SDL_Window* w, void (*lost)()) {
     display = info.info.x11.display;
     window = info.info.x11.window;
     on_lost = lost;
-    // After SDL's own handler is in place: it stays behind ours for the other errors.
-    earlier_handler = XSetErrorHandler(on_error);
     XSetIOErrorHandler(on_io_error);
     // The raw X events, DestroyNotify among them, come as SDL_SYSWMEVENT.
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);

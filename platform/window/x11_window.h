@@ -8,7 +8,8 @@ namespace x11_window {
 
 // Watches the window when SDL shows it through X11 (else does nothing). From now on an X error
 // about the window, which another program has destroyed, marks it gone instead of ending the
-// process with Xlib's report and status 1; and the connection closed by the server (xkill,
+// process with Xlib's report and status 1, and so does one that comes in as SDL quits, once it
+// has destroyed the window itself; and the connection closed by the server (xkill,
 // the server ended) ends the run as closing the window does: one line on standard error, then
 // exit status 0, with `lost` called first so that nothing more is asked of the connection.
 void watch(SDL_Window* window, void (*lost)());

@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
 """A GIF read back by an independent decoder (Pillow): its header, its frames as shown one after
 another, and how long each shows. As a command, for tests written in other languages:
-  gif_frames.py durations FILE          the loop count (or "once") and each frame's delay in cs
-  gif_frames.py frame FILE MS OUT.png   the picture shown MS milliseconds into the first play
+  gif_frames.py frames FILE   the loop count (or "once"), then a line for each frame: its
+                              delay in cs and the CRC-32 of its picture as shown (RGB bytes,
+                              row by row), in hex
 """
 import sys
+import zlib
 
 from PIL import Image
 
@@ -58,13 +60,11 @@ class Recording:
 
 
 def main():
-    if len(sys.argv) == 3 and sys.argv[1] == "durations":
+    if len(sys.argv) == 3 and sys.argv[1] == "frames":
         r = Recording(sys.argv[2])
         print("once" if r.loop is None else r.loop)
-        print(" ".join(str(d) for d in r.durations))
-    elif len(sys.argv) == 5 and sys.argv[1] == "frame":
-        r = Recording(sys.argv[2])
-        Image.frombytes("RGB", r.size, r.picture(r.frame_at(float(sys.argv[3])))).save(sys.argv[4])
+        for n in range(len(r.durations)):
+            print(r.durations[n], f"{zlib.crc32(r.picture(n)):08x}")
     else:
         sys.exit(__doc__)
 

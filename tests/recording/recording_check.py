@@ -155,9 +155,9 @@ def main():
     with tempfile.TemporaryDirectory() as work:
         for f in ("vga.drv", "191.bmp", "58.bmp"):
             shutil.copy(os.path.join(run_dir, f), work)
-        check_whole_run(binary, work)
+        whole_size = check_whole_run(binary, work)
         check_played_once(binary, work)
-        check_interrupted(binary, work)
+        check_interrupted(binary, work, whole_size)
     if failures:
         print(f"{len(failures)} failed")
         sys.exit(1)
@@ -165,6 +165,7 @@ def main():
 
 
 def check_whole_run(binary, work):
+    """The run of a pass and the pages around it; the size of its GIF."""
     # The moments of the run, in ms of the program's clock: the title page until 1000, the
     # menu until 1500, a pass from 1500 (a key typed early in it ends the animation after it),
     # the menu after it, the legend page, the menu again.
@@ -247,6 +248,7 @@ def check_whole_run(binary, work):
         got = gif.picture(gif.frame_at(ms))
         check(got == want_rgb, f"{name} at {ms} ms: first difference {first_difference(got, want_rgb)}")
 
+    return size
 
 def check_played_once(binary, work):
     r = run(binary, work, "x wait:200", "--record", "once.gif", "--record-once")
@@ -256,11 +258,19 @@ def check_played_once(binary, work):
     check(gif.durations == [HOLD_CS], f"--record-once: the menu alone, held: {gif.durations}")
 
 
-def check_interrupted(binary, work):
-    # Passes for ever, in virtual time: SIGTERM comes in the middle of one.
+def check_interrupted(binary, work, whole_size):
+    # Passes for ever, in virtual time: SIGTERM comes in the middle of one, once the file being
+    # written holds more than two GIFs of the whole run. That GIF holds a pass and more, so that
+    # no pass takes more than it, nor does the first frame, which is all of the screen: the cut
+    # run is past its first pass by then.
     p = subprocess.Popen([binary, "--headless", "--keys", "x enter wait:100000000 esc", "--record",
                           "cut.gif"], cwd=work, stderr=subprocess.PIPE, text=True)
-    time.sleep(0.5)
+    part = os.path.join(work, "cut.gif.part")
+    deadline = time.monotonic() + 120  # only a run that hangs meets it
+    while p.poll() is None and time.monotonic() < deadline:
+        if os.path.exists(part) and os.path.getsize(part) > 2 * whole_size:
+            break
+        time.sleep(0.01)
     p.send_signal(signal.SIGTERM)
     err = p.communicate(timeout=10)[1]
     check(p.returncode == -signal.SIGTERM, f"ended by SIGTERM: {p.returncode}, {err!r}")

@@ -1,191 +1,247 @@
-// --record in a real window under Xvfb: the GIF's frames are what the window showed at scale 1,
-// its delays add up to the real time of the run, and a run ended by closing the window or by a
-// signal still leaves a whole GIF. The GIF is read back by Pillow (gif_frames.py).
-#include "screen_check.h"
+// --record in a real window under Xvfb, at scale 1, where the window's pictures and the GIF's
+// are the same: the GIF holds the screens that the window showed, in order, each as the
+// headless run's GIF has it, and a run ended by closing the window or by a signal still leaves
+// a whole GIF. How long each frame lasts on the program's clock is the headless run's to show,
+// exactly (tests/recording/recording_check.py); in the window the clock is the real one, which
+// never makes a frame shorter than there, nor all of them longer than the run took. The GIFs
+// are read back by Pillow (gif_frames.py).
 #include "x_session.h"
 
 #include "support/png_file.h"
 #include "support/run.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <csignal>
 #include <numeric>
+#include <optional>
+#include <set>
 #include <sstream>
-#include <thread>
 
 using namespace testing_support;
 using namespace window_testing;
 using std::chrono::milliseconds;
+using Clock = std::chrono::steady_clock;
 
 namespace {
 
 constexpr milliseconds patience(15000);
-constexpr int hold_cs = 300; // the last screen's
+constexpr int hold_cs = 300;    // the last screen's
+constexpr int menu_at_cs = 100; // in the headless run
+constexpr std::size_t steps_seen = 6;
 
-struct Durations {
-    bool read = false;
-    std::string loop;
-    std::vector<int> cs;
-    int sum_before_last() const { return std::accumulate(cs.begin(), cs.end() - 1, 0); }
+// The headless run: the title page for a second, the menu for half a second, then a pass. The
+// shot is of the diagram before its first dash is lit: the program looks for a key there, at
+// the start of each pass, for no time on its own clock but for a moment in a window, which may
+// show it, and the GIF too, should that moment last 2 cs.
+const char* const headless_keys =
+    "wait:1000 x wait:500 enter shot:unlit.png wait:100 space wait:34800 esc";
+constexpr std::size_t pass_steps = 404;
+
+struct Frame {
+    int cs;
+    std::uint32_t crc; // of the picture as shown, RGB bytes row by row
 };
 
-class WindowRecordingTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        const std::string missing = XServer::missing_tools();
-        if (!missing.empty()) GTEST_SKIP() << "not installed: " << missing;
-        for (const char* name : {"vga.drv", "191.bmp", "58.bmp"}) dir.add_run_file(name);
-        x = std::make_unique<XServer>();
+struct Gif {
+    std::string loop; // "0" or "once"
+    std::vector<Frame> frames;
+    int cs_before(std::size_t end) const {
+        return std::accumulate(frames.begin(), frames.begin() + static_cast<std::ptrdiff_t>(end), 0,
+                               [](int sum, const Frame& f) { return sum + f.cs; });
     }
-
-    unsigned long start(const std::vector<std::string>& args) {
-        std::vector<std::string> argv{NPP_BINARY, "--record", "run.gif"};
-        argv.insert(argv.end(), args.begin(), args.end());
-        started = std::chrono::steady_clock::now();
-        program = std::make_unique<Process>(argv, x->on_screen(dir.path()));
-        return x->find_window(patience);
-    }
-
-    Durations durations() const {
-        Durations d;
-        const RunResult r = run_program(
-            dir.path(), {GIF_FRAMES_SCRIPT, "durations", (dir / "run.gif").string()}, "", PYTHON);
-        if (r.status != 0) {
-            ADD_FAILURE() << "Pillow cannot read the GIF: " << r.err;
-            return d;
-        }
-        std::istringstream lines(r.out);
-        std::getline(lines, d.loop);
-        for (int v; lines >> v;) d.cs.push_back(v);
-        d.read = !d.cs.empty();
-        return d;
-    }
-
-    // The GIF's picture at a moment of its first play.
-    Picture frame_at(int ms) const {
-        const std::string png = (dir / ("frame-" + std::to_string(ms) + ".png")).string();
-        const RunResult r = run_program(
-            dir.path(),
-            {GIF_FRAMES_SCRIPT, "frame", (dir / "run.gif").string(), std::to_string(ms), png}, "",
-            PYTHON);
-        Picture p;
-        EXPECT_EQ(r.status, 0) << r.err;
-        EXPECT_TRUE(read_png(png, p));
-        return p;
-    }
-
-    // Looks at the window until it shows the screen of a headless shot.
-    bool shows(unsigned long window, const Picture& screen) const {
-        const auto end = std::chrono::steady_clock::now() + patience;
-        do {
-            if (mismatch(x->capture(window), screen).empty()) return true;
-        } while (std::chrono::steady_clock::now() < end);
-        return false;
-    }
-
-    TempDir dir;
-    std::unique_ptr<XServer> x;
-    std::unique_ptr<Process> program;
-    std::chrono::steady_clock::time_point started;
 };
 
-// At scale 1 the window shows the text page in 640 x 480, as the GIF does: what the window
-// shows of the title page is one of the GIF's title frames (the cursor and the blinking words
-// in one of their four phases), pixel for pixel. Then a whole pass: the delays up to the menu
-// after it add up to the real time from the start to that menu, within 2 %.
-TEST_F(WindowRecordingTest, ShowsWhatTheWindowShowedAtTheRealPace) {
-    const RunResult shots = run_headless(dir.path(), "x shot:menu.png");
-    ASSERT_EQ(shots.status, 0) << shots.err;
-    Picture menu;
-    ASSERT_TRUE(read_png((dir / "menu.png").string(), menu));
-
-    const unsigned long window = start({"--scale", "1"});
-    ASSERT_NE(window, 0u) << "no window named npp-mnemo: " << program->err();
-    std::vector<Picture> captured;
-    const auto title_end = started + milliseconds(1500);
-    while (std::chrono::steady_clock::now() < title_end) {
-        captured.push_back(x->capture(window));
-        std::this_thread::sleep_for(milliseconds(100));
-    }
-    x->type(window, {"Return"});
-    ASSERT_TRUE(shows(window, menu)) << "no menu";
-    x->type(window, {"Return"}); // the animation
-    // A key typed during the pass ends the animation after it (typed before the first pass
-    // begins, it would end it at once).
-    std::this_thread::sleep_for(milliseconds(1000));
-    x->type(window, {"space"});
-    std::this_thread::sleep_for(milliseconds(32000)); // the pass takes 34.85 s
-    ASSERT_TRUE(shows(window, menu)) << "no menu after the pass";
-    const auto menu_seen = std::chrono::steady_clock::now();
-    x->close(window);
-    ASSERT_EQ(program->wait(patience), 0) << program->err();
-
-    const Durations d = durations();
-    ASSERT_TRUE(d.read);
-    EXPECT_EQ(d.loop, "0");
-    EXPECT_EQ(d.cs.back(), hold_cs);
-    const double real_cs = std::chrono::duration<double, std::centi>(menu_seen - started).count();
-    EXPECT_NEAR(d.sum_before_last(), real_cs, real_cs * 0.02)
-        << "the GIF's time against the real time of the run to the menu after the pass";
-    EXPECT_GT(d.cs.size(), 404u);
-
-    // Each phase of the title page, 30 ms into it, as the GIF has it.
-    std::vector<Picture> phases;
-    for (int ms : {130, 330, 560, 790}) phases.push_back(frame_at(ms));
-    int matched = 0, whole = 0;
-    for (const Picture& c : captured) {
-        if (c.width != 640 || c.height != 480) continue;
-        ++whole;
-        for (const Picture& p : phases)
-            if (p.rgb == c.rgb) {
-                ++matched;
-                break;
-            }
-    }
-    ASSERT_GT(whole, 5);
-    // A capture may catch a present half done.
-    EXPECT_GE(matched, whole - 2) << "of " << whole << " captures of the title page, " << matched
-                                  << " are frames of the GIF";
+std::uint32_t crc_of(const Picture& p) {
+    std::vector<unsigned char> bytes;
+    bytes.reserve(p.rgb.size() * 3);
+    for (const std::uint32_t c : p.rgb)
+        for (const int shift : {16, 8, 0}) bytes.push_back(static_cast<unsigned char>(c >> shift));
+    return static_cast<std::uint32_t>(crc32(0, bytes.data(), static_cast<unsigned>(bytes.size())));
 }
 
 struct Ending {
     const char* name;
     int signal; // 0: the window closed
     int status;
+    bool once; // --record-once
     friend void PrintTo(const Ending& c, std::ostream* os) { *os << c.name; }
 };
 
-class WindowRecordingEndTest : public WindowRecordingTest,
-                               public ::testing::WithParamInterface<Ending> {};
-
-// Ended in the middle of the animation, the run still leaves a whole GIF, named, without its
-// .part: the steps so far, then the last screen held. A signal ends the run with its status.
-TEST_P(WindowRecordingEndTest, LeavesAWholeGif) {
-    const unsigned long window = start({"--scale", "1", "--record-once"});
-    ASSERT_NE(window, 0u) << "no window named npp-mnemo: " << program->err();
-    x->type(window, {"Return", "Return"});
-    std::this_thread::sleep_for(milliseconds(2500));
-    if (GetParam().signal)
-        program->signal(GetParam().signal);
-    else
-        x->close(window);
-    EXPECT_EQ(program->wait(patience), GetParam().status) << program->err();
-    EXPECT_FALSE(std::filesystem::exists(dir / "run.gif.part"));
-    const Durations d = durations();
-    ASSERT_TRUE(d.read);
-    EXPECT_EQ(d.loop, "once");
-    EXPECT_EQ(d.cs.back(), hold_cs);
-    // The title page and the menu, then steps of 150 ms, each to a centisecond or so.
-    ASSERT_GT(d.cs.size(), 8u);
-    for (std::size_t n = d.cs.size() - 6; n < d.cs.size() - 1; ++n)
-        EXPECT_NEAR(d.cs[n], 15, 1) << "frame " << n;
+Gif parse(const std::string& text) {
+    Gif g;
+    std::istringstream lines(text);
+    std::getline(lines, g.loop);
+    Frame f{};
+    for (std::string crc; lines >> f.cs >> crc;) {
+        f.crc = static_cast<std::uint32_t>(std::stoul(crc, nullptr, 16));
+        g.frames.push_back(f);
+    }
+    return g;
 }
 
-INSTANTIATE_TEST_SUITE_P(Endings, WindowRecordingEndTest,
-                         ::testing::Values(Ending{"WindowClosed", 0, 0},
-                                           Ending{"SIGTERM", SIGTERM, 128 + SIGTERM},
-                                           Ending{"SIGINT", SIGINT, 128 + SIGINT}),
+class WindowRecordingTest : public ::testing::TestWithParam<Ending> {
+  protected:
+    void SetUp() override {
+        const std::string missing = XServer::missing_tools();
+        if (!missing.empty()) GTEST_SKIP() << "not installed: " << missing;
+        for (const char* name : {"vga.drv", "191.bmp", "58.bmp"}) dir.add_run_file(name);
+        const RunResult r = run_program(
+            dir.path(), {"--headless", "--keys", headless_keys, "--record", "headless.gif"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        // Read back while the window runs: a whole pass takes Pillow a while.
+        Process::Options o;
+        o.dir = dir.path();
+        reader = std::make_unique<Process>(
+            std::vector<std::string>{PYTHON, GIF_FRAMES_SCRIPT, "frames", "headless.gif"}, o);
+        x = std::make_unique<XServer>();
+    }
+
+    // The headless run's frames, once read.
+    const Gif& headless() {
+        if (!read) {
+            EXPECT_EQ(reader->wait(patience), 0) << "Pillow cannot read the GIF: " << reader->err();
+            headless_ = parse(reader->out());
+            read = true;
+        }
+        return headless_;
+    }
+
+    Gif window_run() const {
+        const RunResult r =
+            run_program(dir.path(), {GIF_FRAMES_SCRIPT, "frames", "run.gif"}, "", PYTHON);
+        EXPECT_EQ(r.status, 0) << "Pillow cannot read the GIF: " << r.err;
+        return parse(r.out);
+    }
+
+    // What the window shows at scale 1, when all of it could be captured.
+    std::optional<std::uint32_t> seen(unsigned long window) const {
+        const Picture p = x->capture(window);
+        if (p.width != 640 || p.height != 480) return std::nullopt;
+        return crc_of(p);
+    }
+
+    TempDir dir;
+    std::unique_ptr<XServer> x;
+    std::unique_ptr<Process> program, reader;
+    Gif headless_;
+    bool read = false;
+};
+
+// The title page, the menu and some steps of the animation, then the end. What the window
+// showed of the title page (the cursor and the blinking words in one of their four phases)
+// and of the animation is the headless run's, in order; so are the GIF's frames, but for how
+// many the title page has, which is the real time it showed; the last screen is held. Each
+// step lasts no less than on the program's clock; the title page no less than the window
+// showed it before Return; all the frames no longer than the run. A capture may catch a
+// present half done, or a picture replaced within 2 cs, which a GIF leaves out (the diagram
+// before it is lit): never two in a row.
+TEST_P(WindowRecordingTest, HoldsTheScreensTheWindowShowed) {
+    const Ending& c = GetParam();
+    std::vector<std::string> argv{NPP_BINARY, "--record", "run.gif", "--scale", "1"};
+    if (c.once) argv.emplace_back("--record-once");
+    const auto started = Clock::now();
+    program = std::make_unique<Process>(argv, x->on_screen(dir.path()));
+    const unsigned long window = x->find_window(patience);
+    const auto found = Clock::now();
+    ASSERT_NE(window, 0u) << "no window named npp-mnemo: " << program->err();
+    const Gif& h = headless();
+    std::size_t menu_at = 0; // the headless run's menu frame
+    while (menu_at < h.frames.size() && h.cs_before(menu_at) < menu_at_cs) ++menu_at;
+    ASSERT_EQ(h.cs_before(menu_at), menu_at_cs);
+    ASSERT_GT(h.frames.size(), menu_at + pass_steps) << "the menu and a pass";
+    std::set<std::uint32_t> title_phases;
+    for (std::size_t n = 0; n < menu_at; ++n) title_phases.insert(h.frames[n].crc);
+    ASSERT_EQ(title_phases.size(), 4u) << "the cursor's and the blink's phases";
+    const std::uint32_t menu = h.frames[menu_at].crc;
+    Picture unlit_shot;
+    ASSERT_TRUE(read_png((dir / "unlit.png").string(), unlit_shot));
+    const std::uint32_t unlit = crc_of(unlit_shot);
+
+    // The title page, once drawn, until two of its phases have shown.
+    const auto a_phase = [&](std::optional<std::uint32_t> crc) {
+        return crc && title_phases.count(*crc) == 1;
+    };
+    std::optional<std::uint32_t> crc;
+    while (!a_phase(crc = seen(window)))
+        ASSERT_LT(Clock::now(), found + patience) << "no title page";
+    std::set<std::uint32_t> phases_seen{*crc};
+    for (int missed = 0; phases_seen.size() < 2;) {
+        ASSERT_LT(Clock::now(), found + patience) << "the title page did not blink";
+        crc = seen(window);
+        missed = a_phase(crc) ? 0 : missed + 1;
+        ASSERT_LT(missed, 2) << "the window shows none of the title page's phases";
+        if (a_phase(crc)) phases_seen.insert(*crc);
+    }
+    const auto typed = Clock::now();
+    x->type(window, {"Return"});
+    while (seen(window) != menu) ASSERT_LT(Clock::now(), typed + patience) << "no menu";
+    // The animation, followed through the headless run's frames until a few steps on: the
+    // first frame from the last one seen on that has the picture.
+    x->type(window, {"Return"});
+    const auto animated = Clock::now();
+    for (std::size_t at = menu_at, missed = 0; at < menu_at + steps_seen;) {
+        ASSERT_LT(Clock::now(), animated + patience) << "the animation did not go on";
+        crc = seen(window);
+        if (crc == unlit) continue;
+        const auto next =
+            std::find_if(h.frames.begin() + static_cast<std::ptrdiff_t>(at), h.frames.end(),
+                         [&](const Frame& f) { return crc && f.crc == *crc; });
+        missed = next == h.frames.end() ? missed + 1 : 0;
+        ASSERT_LT(missed, 2u) << "the window shows none of the headless run's steps";
+        if (next != h.frames.end()) at = static_cast<std::size_t>(next - h.frames.begin());
+    }
+    if (c.signal)
+        program->signal(c.signal);
+    else
+        x->close(window);
+    ASSERT_EQ(program->wait(patience), c.status) << program->err();
+    const auto ended = Clock::now();
+    EXPECT_EQ(program->err(), "");
+    EXPECT_FALSE(std::filesystem::exists(dir / "run.gif.part"));
+
+    const Gif run = window_run();
+    ASSERT_FALSE(run.frames.empty());
+    EXPECT_EQ(run.loop, c.once ? "once" : "0");
+    EXPECT_EQ(run.frames.back().cs, hold_cs);
+    const auto menu_frame = std::find_if(run.frames.begin(), run.frames.end(),
+                                         [&](const Frame& f) { return f.crc == menu; });
+    ASSERT_NE(menu_frame, run.frames.end()) << "no menu in the GIF";
+    const auto title_frames = static_cast<std::size_t>(menu_frame - run.frames.begin());
+    ASSERT_GT(title_frames, 0u) << "no title page in the GIF";
+    for (std::size_t n = 0; n < title_frames; ++n)
+        EXPECT_EQ(title_phases.count(run.frames[n].crc), 1u) << "frame " << n;
+    // The menu and the steps as headless, up to the one the run ended on; the unlit diagram
+    // only before a pass's first step.
+    std::size_t matched = 0; // headless frames from the menu on
+    for (std::size_t n = title_frames; n < run.frames.size(); ++n) {
+        const Frame& got = run.frames[n];
+        if (got.crc == unlit && matched > 0 && (matched - 1) % pass_steps == 0) continue;
+        ASSERT_LT(menu_at + matched, h.frames.size());
+        const Frame& want = h.frames[menu_at + matched];
+        EXPECT_EQ(got.crc, want.crc) << "frame " << n;
+        // The steps, the last (held) one aside: never shorter than the program's delays.
+        if (matched > 0 && n + 1 < run.frames.size()) {
+            EXPECT_GE(got.cs, want.cs) << "frame " << n;
+        }
+        ++matched;
+    }
+    EXPECT_GT(matched, steps_seen) << "the menu and the steps";
+    // The real clock: the title page lasted at least from the window's showing to the Return
+    // typed after it, and all the frames but the held one no longer than the run.
+    const auto us = [](Clock::duration d) {
+        return std::chrono::duration_cast<std::chrono::microseconds>(d).count();
+    };
+    EXPECT_GE(run.cs_before(title_frames) * 10'000 + 5'000, us(typed - found));
+    EXPECT_LE(run.cs_before(run.frames.size() - 1) * 10'000 - 5'000, us(ended - started));
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, WindowRecordingTest,
+                         ::testing::Values(Ending{"WindowClosed", 0, 0, false},
+                                           Ending{"SIGTERM", SIGTERM, 128 + SIGTERM, true},
+                                           Ending{"SIGINT", SIGINT, 128 + SIGINT, true}),
                          [](const auto& info) { return info.param.name; });
 
 } // namespace

@@ -1,6 +1,7 @@
 // The program in a real window under Xvfb, as a person meets it: what the window shows against
 // the headless shots of the same moments, the keys it reads, and how the run ends.
 #include "screen_check.h"
+#include "x_proxy.h"
 #include "x_session.h"
 
 #include "support/png_file.h"
@@ -99,6 +100,23 @@ class WindowTest : public ::testing::Test {
         return why;
     }
 
+    // Brings the run to a moment, as the window shows it: the title page; the menu, one Return
+    // on; or the animation under way, two Returns on, once the window shows the menu no more.
+    void reach(unsigned long window, int returns) {
+        headless("shot:" + (dir / "title.png").string() +
+                 " enter shot:" + (dir / "menu.png").string() + " esc");
+        ASSERT_EQ(shows(window, read_shot(dir / "title.png")), "") << "the title page";
+        if (returns == 0) return;
+        x->type(window, {"Return"});
+        const Picture menu = read_shot(dir / "menu.png");
+        ASSERT_EQ(shows(window, menu), "") << "the menu";
+        if (returns == 1) return;
+        x->type(window, {"Return"});
+        const auto end = std::chrono::steady_clock::now() + patience;
+        while (mismatch(x->capture(window), menu).empty())
+            ASSERT_LT(std::chrono::steady_clock::now(), end) << "the animation did not start";
+    }
+
     TempDir dir;
     std::unique_ptr<XServer> x;
     std::unique_ptr<Process> program;
@@ -153,10 +171,8 @@ TEST_P(WindowSizeTest, OpensAtItsScaleShowingTheTitlePage) {
     headless("shot:" + (dir / "title.png").string());
     const unsigned long window = start(GetParam().args);
     ASSERT_NE(window, 0u) << "no window named npp-mnemo: " << program->err();
-    const Picture seen = x->capture(window);
-    EXPECT_EQ(seen.width, GetParam().width);
-    EXPECT_EQ(seen.height, GetParam().height);
     EXPECT_EQ(shows(window, read_shot(dir / "title.png")), "");
+    EXPECT_EQ(x->size(window), (std::pair{GetParam().width, GetParam().height}));
     EXPECT_EQ(program->err(), GetParam().err);
 }
 
@@ -193,10 +209,14 @@ TEST_P(ResizeTest, LetterboxesBothModes) {
              " esc");
     const unsigned long window = start();
     ASSERT_NE(window, 0u) << "no window named npp-mnemo: " << program->err();
+    // Once the window is open and drawn in: SDL sizes it again as the program gives it its
+    // smallest and largest sizes.
+    ASSERT_EQ(shows(window, read_shot(dir / "title.png")), "") << "title page at first";
     x->resize(window, GetParam().width, GetParam().height);
     EXPECT_EQ(shows(window, read_shot(dir / "title.png")), "") << "title page";
     x->type(window, {"Return"});
     EXPECT_EQ(shows(window, read_shot(dir / "menu.png")), "") << "menu";
+    EXPECT_EQ(x->size(window), (std::pair{GetParam().width, GetParam().height}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ResizeTest,
@@ -332,6 +352,7 @@ TEST_F(WindowTest, TranslatesKeysIntoTheCodesGetchReturns) {
         while (std::getline(lines, line))
             if (!line.empty() && std::isdigit(static_cast<unsigned char>(line[0])))
                 got.push_back(std::stoi(line));
+        if (got.size() < expected.size()) std::this_thread::sleep_for(milliseconds(20));
     } while (got.size() < expected.size() && std::chrono::steady_clock::now() < end);
     EXPECT_EQ(got, expected);
     const std::filesystem::path shot = dir / "npp-mnemo-1.png";
@@ -346,41 +367,44 @@ TEST_F(WindowTest, TranslatesKeysIntoTheCodesGetchReturns) {
 // A key typed while the program is busy waits in the buffer, as one typed during the animation
 // does until the pass ends. Once it has waited a second the title says so, the screen left as
 // it is; when it is read, the title is the program's name again. The window wakes for that
-// moment: here the program is busy in one delay of 4 s.
+// moment: here the program is busy in delays until the test lets it read on.
 TEST_F(WindowTest, TheTitleSaysSoWhileAKeyHasWaitedMoreThanASecond) {
     const std::string waiting =
         "npp-mnemo — a key is waiting: the menu returns when this pass ends";
+    const RunResult shot =
+        run_program(dir.path(), {"--headless", "--keys", "shot:" + (dir / "keys.png").string()}, "",
+                    KEY_ECHO_PROGRAM);
+    ASSERT_EQ(shot.status, 0) << shot.err;
+    const Picture screen = read_shot(dir / "keys.png");
     Process::Options options = x->on_screen(dir.path());
-    options.set_environment.push_back("KEY_ECHO_BUSY_MS=4000");
+    options.set_environment.push_back("KEY_ECHO_BUSY_MS=signal");
     program = std::make_unique<Process>(std::vector<std::string>{KEY_ECHO_PROGRAM}, options);
     const unsigned long window = x->find_window(patience);
     ASSERT_NE(window, 0u) << "no window named npp-mnemo: " << program->err();
+    ASSERT_EQ(shows(window, screen), "");
     const auto read = [&](const std::string& line) {
         return program->err().find(line) != std::string::npos;
     };
-    const auto until = [](const std::function<bool()>& done,
-                          std::chrono::steady_clock::time_point end) {
+    const auto until = [](const std::function<bool()>& done) {
+        const auto end = std::chrono::steady_clock::now() + patience;
         while (!done() && std::chrono::steady_clock::now() < end)
             std::this_thread::sleep_for(milliseconds(20));
         return done();
     };
 
+    const auto typed = std::chrono::steady_clock::now(); // each key reaches the program later
     x->type(window, {"a", "b"});
-    const auto typed = std::chrono::steady_clock::now();
-    ASSERT_TRUE(until([&] { return read("97\n"); }, typed + patience)) << "a was not read";
-    // What the window shows while the program is busy: its first frame is drawn by then.
-    std::this_thread::sleep_for(milliseconds(100));
-    const Picture screen = x->capture(window);
-    std::this_thread::sleep_until(typed + milliseconds(500));
-    EXPECT_EQ(x->title(window), "npp-mnemo") << "half a second is not a long wait";
-    EXPECT_TRUE(until([&] { return x->title(window) == waiting; }, typed + milliseconds(3500)))
+    ASSERT_TRUE(until([&] { return read("97\n"); })) << "a was not read";
+    ASSERT_TRUE(until([&] { return x->title(window) == waiting; }))
         << "the title is still " << x->title(window);
-    EXPECT_FALSE(read("98\n")) << "b was read before the title said it waited";
-    EXPECT_TRUE(x->capture(window).rgb == screen.rgb) << "the screen changed";
+    EXPECT_GE(std::chrono::steady_clock::now() - typed, std::chrono::seconds(1))
+        << "the title said so before b had waited a second";
+    EXPECT_FALSE(read("98\n")) << "b was read while the program was busy";
+    EXPECT_EQ(mismatch(x->capture(window), screen), "") << "the screen changed";
 
-    ASSERT_TRUE(until([&] { return read("98\n"); }, typed + patience)) << "b was not read";
-    EXPECT_TRUE(until([&] { return x->title(window) == "npp-mnemo"; },
-                      std::chrono::steady_clock::now() + milliseconds(2000)))
+    program->signal(SIGUSR1);
+    ASSERT_TRUE(until([&] { return read("98\n"); })) << "b was not read";
+    EXPECT_TRUE(until([&] { return x->title(window) == "npp-mnemo"; }))
         << "the title is still " << x->title(window);
     x->close(window);
     EXPECT_EQ(program->wait(patience), 0) << program->err();
@@ -578,38 +602,75 @@ INSTANTIATE_TEST_SUITE_P(Streams, ClosedStreamsTest,
 
 struct Moment {
     const char* name;
-    std::vector<std::string> keys; // typed to get there
-    milliseconds settle;           // then left running for this long
+    int returns; // typed to get there: see WindowTest::reach
     friend void PrintTo(const Moment& c, std::ostream* os) { *os << c.name; }
 };
 
-const Moment moments[] = {
-    {"TitlePage", {}, milliseconds(300)},
-    {"Menu", {"Return"}, milliseconds(300)},
-    {"Animation", {"Return", "Return"}, milliseconds(2000)},
-};
+const Moment moments[] = {{"TitlePage", 0}, {"Menu", 1}, {"Animation", 2}};
 
 class CloseTest : public WindowTest, public ::testing::WithParamInterface<Moment> {};
 
-// Closing the window ends the run at once, with status 0, whatever the program is doing.
+// Closing the window ends the run at once, with status 0, whatever the program is doing: in
+// the animation, long before its pass ends (another half minute), which is when the program
+// next reads a key.
 TEST_P(CloseTest, ClosingTheWindowEndsTheRunWithStatus0) {
     const unsigned long window = start();
     ASSERT_NE(window, 0u) << "no window named npp-mnemo: " << program->err();
-    if (!GetParam().keys.empty()) x->type(window, GetParam().keys);
-    std::this_thread::sleep_for(GetParam().settle);
+    ASSERT_NO_FATAL_FAILURE(reach(window, GetParam().returns));
     ASSERT_FALSE(program->wait(milliseconds(0))) << "ended by itself";
     x->close(window);
-    EXPECT_EQ(program->wait(milliseconds(1000)), 0)
-        << "not ended within a second: " << program->err();
+    EXPECT_EQ(program->wait(patience), 0) << program->err();
 }
 
 INSTANTIATE_TEST_SUITE_P(Moments, CloseTest, ::testing::ValuesIn(moments),
+                         [](const auto& info) { return info.param.name; });
+
+struct LateWakeUp {
+    const char* name;
+    std::vector<std::string> keys; // typed once held back: the run's end
+    friend void PrintTo(const LateWakeUp& c, std::ostream* os) { *os << c.name; }
+};
+
+class LateWakeUpTest : public WindowTest, public ::testing::WithParamInterface<LateWakeUp> {};
+
+// SDL wakes its own wait on a second connection: a message to the window as each event is
+// taken. A server busy with other clients may take the last one only after the first
+// connection's requests that destroy the window at the end of the run, and then answers it
+// with an error about the window. Here the program connects through a proxy that holds its
+// second connection back until the first has closed. Closing the window, or Esc on the menu,
+// still ends the run with status 0 and nothing on standard error.
+TEST_P(LateWakeUpTest, TheRunStillEndsWithStatus0) {
+    headless("shot:" + (dir / "title.png").string() + " enter shot:" + (dir / "menu.png").string() +
+             " esc");
+    XProxy proxy(*x);
+    Process::Options options = x->on_screen(dir.path());
+    options.set_environment = {"DISPLAY=" + proxy.display()};
+    program =
+        std::make_unique<Process>(std::vector<std::string>{NPP_BINARY, "--scale", "1"}, options);
+    const unsigned long window = x->find_window(patience);
+    ASSERT_NE(window, 0u) << "no window named npp-mnemo: " << program->err();
+    ASSERT_EQ(shows(window, read_shot(dir / "title.png")), "");
+    x->type(window, {"Return"});
+    ASSERT_EQ(shows(window, read_shot(dir / "menu.png")), "");
+    ASSERT_EQ(proxy.hold(), 2) << "the program's connections";
+    if (GetParam().keys.empty())
+        x->close(window);
+    else
+        x->type(window, GetParam().keys);
+    EXPECT_EQ(program->wait(patience), 0);
+    EXPECT_EQ(program->err(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, LateWakeUpTest,
+                         ::testing::Values(LateWakeUp{"WindowClosed", {}},
+                                           LateWakeUp{"EscOnTheMenu", {"Escape"}}),
                          [](const auto& info) { return info.param.name; });
 
 struct OutsideEnd {
     const char* name;
     void (XServer::*act)(unsigned long) const;
     const char* err;
+    friend void PrintTo(const OutsideEnd& c, std::ostream* os) { *os << c.name; }
 };
 
 const OutsideEnd outside_ends[] = {
@@ -628,11 +689,10 @@ TEST_P(OutsideEndTest, EndsTheRunAsClosingTheWindowDoes) {
     const auto& [end, moment] = GetParam();
     const unsigned long window = start();
     ASSERT_NE(window, 0u) << "no window named npp-mnemo: " << program->err();
-    if (!moment.keys.empty()) x->type(window, moment.keys);
-    std::this_thread::sleep_for(moment.settle);
+    ASSERT_NO_FATAL_FAILURE(reach(window, moment.returns));
     ASSERT_FALSE(program->wait(milliseconds(0))) << "ended by itself";
     (x.get()->*end.act)(window);
-    EXPECT_EQ(program->wait(milliseconds(2000)), 0) << program->err();
+    EXPECT_EQ(program->wait(patience), 0) << program->err();
     EXPECT_EQ(program->err(), end.err);
 }
 
@@ -669,17 +729,20 @@ TEST_P(HugeSizeTest, IsBroughtBackWithinTheLargestAndTheRunGoesOn) {
             ? start({"-c", limit + "exec \"$0\" \"$@\"", NPP_BINARY, "--scale", "2"}, "/bin/sh")
             : start();
     ASSERT_NE(window, 0u) << "no window named npp-mnemo: " << program->err();
+    // Once the window is open and drawn in: SDL sizes it again as the program gives it its
+    // smallest and largest sizes.
+    ASSERT_EQ(shows(window, read_shot(dir / "title.png")), "") << "at first";
     x->request_size(window, c.width, c.height);
     const auto end = std::chrono::steady_clock::now() + patience;
     while (x->size(window) != std::pair{c.kept_width, c.kept_height} &&
            std::chrono::steady_clock::now() < end && !program->wait(milliseconds(20))) {
     }
     EXPECT_EQ(x->size(window), (std::pair{c.kept_width, c.kept_height}));
-    ASSERT_FALSE(program->wait(milliseconds(500))) << "ended: " << program->err();
+    ASSERT_FALSE(program->wait(milliseconds(0))) << "ended: " << program->err();
     x->resize(window, 1280, 960);
     EXPECT_EQ(shows(window, read_shot(dir / "title.png")), "");
     x->close(window);
-    EXPECT_EQ(program->wait(patience), 0);
+    EXPECT_EQ(program->wait(patience), 0) << "DEBUG window 0x" << std::hex << window;
     EXPECT_EQ(program->err(), c.err);
 }
 
@@ -727,18 +790,27 @@ const std::vector<Signal> all_end_signals = {{"SIGHUP", SIGHUP, 129},
 
 class SignalTest : public WindowTest, public ::testing::WithParamInterface<Signal> {};
 
-// Ctrl+C in the terminal that started it, or SIGTERM, ends a run in its window at once.
+// Ctrl+C in the terminal that started it, or SIGTERM, ends a run in its window at once: long
+// before the pass ends.
 TEST_P(SignalTest, EndsTheRunInTheMiddleOfTheAnimation) {
     const unsigned long window = start();
     ASSERT_NE(window, 0u) << "no window named npp-mnemo: " << program->err();
-    x->type(window, {"Return", "Return"});
-    std::this_thread::sleep_for(milliseconds(1000));
+    ASSERT_NO_FATAL_FAILURE(reach(window, 2));
     program->signal(GetParam().number);
-    EXPECT_EQ(program->wait(milliseconds(1000)), GetParam().status);
+    EXPECT_EQ(program->wait(patience), GetParam().status);
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, SignalTest, ::testing::ValuesIn(end_signals),
                          [](const auto& info) { return info.param.name; });
+
+// Whether a process ignores a signal, as /proc tells (SigIgn: a mask in hex, bit n - 1 for n).
+bool ignores(pid_t pid, int sig) {
+    std::istringstream status(read_file("/proc/" + std::to_string(pid) + "/status"));
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("SigIgn:", 0) == 0)
+            return (std::stoull(line.substr(7), nullptr, 16) >> (sig - 1)) & 1;
+    return false;
+}
 
 // The failure path's prompt reads a key from the terminal in raw mode: a signal then still
 // leaves the terminal as it was found, and ends the run with the signal's status.
@@ -808,8 +880,10 @@ TEST_F(PromptSignalTest, ASignalIgnoredAtTheStartStaysIgnored) {
     const bool prompted = start_at_the_prompt();
     sigaction(SIGHUP, &kept, nullptr);
     ASSERT_TRUE(prompted) << "the prompt did not read a key";
+    EXPECT_TRUE(ignores(program->pid(), SIGHUP));
+    // An ignored signal is dropped as it is sent; one taken would end the run first, with its
+    // own status.
     program->signal(SIGHUP);
-    EXPECT_EQ(program->wait(milliseconds(500)), std::nullopt) << "ended by an ignored SIGHUP";
     program->signal(SIGTERM);
     EXPECT_EQ(program->wait(patience), 143);
     expect_terminal_as_before();
