@@ -74,9 +74,9 @@ struct Unwritable {
     std::function<void(Scene&)> set_up;
     std::string reason;
     int status = 3;
-    std::string out{};            // the program's standard output on the terminal
-    bool file_size_limit = false; // run with 32 KB as the largest file it may write
-    std::string err_before{};     // what standard error says first, of something else
+    std::string out{};        // the program's standard output on the terminal
+    std::string shell{};      // commands of sh before the run (a limit): "" for none
+    std::string err_before{}; // what standard error says first, of something else
     friend void PrintTo(const Unwritable& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -93,12 +93,11 @@ TEST_P(UnwritableOutput, IsNamedWithItsReasonAndLeavesTheDirectoryAsItWas) {
 
     std::string keys = c.keys;
     keys.replace(keys.find('@'), 1, c.path);
-    const RunResult r =
-        c.file_size_limit ? run_program(scene.dir.path(),
-                                        {"-c", "ulimit -f 64 && trap '' XFSZ && exec \"$0\" \"$@\"",
-                                         NPP_BINARY, "--headless", "--keys", keys},
-                                        "", "/bin/sh")
-                          : run_headless(scene.dir.path(), keys);
+    const RunResult r = !c.shell.empty() ? run_program(scene.dir.path(),
+                                                       {"-c", c.shell + " && exec \"$0\" \"$@\"",
+                                                        NPP_BINARY, "--headless", "--keys", keys},
+                                                       "", "/bin/sh")
+                                         : run_headless(scene.dir.path(), keys);
 
     EXPECT_EQ(r.status, c.status);
     // The message names the file as the run took it: against the directory it started in.
@@ -168,13 +167,19 @@ INSTANTIATE_TEST_SUITE_P(
                        fill_up(s.dir / "small");
                    },
                    "No space left on device"},
+        // 32 KB as the largest file the process may write, its signal ignored as it comes.
         Unwritable{"DumpBeyondTheFileSizeLimit", "x,dump:@", "d.txt",
                    [](Scene& s) { write_file(s.dir / "d.txt", "a good earlier dump\n"); },
-                   "File too large", 3, "", true},
+                   "File too large", 3, "", "ulimit -f 64 && trap '' XFSZ"},
+        // A file that is there, in a directory that takes no new file to replace it with.
+        Unwritable{"ShotOverAFileOfProc", "x,shot:@", "/proc/self/status", nullptr,
+                   "its directory takes no new file"},
+        Unwritable{"ShotIntoAMissingDirectoryNamedWithASlash", "x,shot:@", "newdir/", nullptr,
+                   "No such file or directory"},
         // The program's failure path keeps its own status.
         Unwritable{"OnTheFailurePath", "dump:@,x", "missing/d.txt",
                    [](Scene& s) { write_file(s.dir / "vga.drv", "junk"); },
-                   "No such file or directory", 1, failure_texts, false,
+                   "No such file or directory", 1, failure_texts, "",
                    "npp-mnemo: vga.drv: damaged (bad magic)\n"}),
     [](const auto& info) { return info.param.name; });
 

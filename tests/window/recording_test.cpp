@@ -4,6 +4,7 @@
 #include "screen_check.h"
 #include "x_session.h"
 
+#include "support/background.h"
 #include "support/png_file.h"
 #include "support/run.h"
 
@@ -160,7 +161,7 @@ class WindowRecordingEndTest : public WindowRecordingTest,
                                public ::testing::WithParamInterface<Ending> {};
 
 // Ended in the middle of the animation, the run still leaves a whole GIF, named, without its
-// .part: the steps so far, then the last screen held. A signal ends the run with its status.
+// temporary: the steps so far, then the last screen held. A signal ends the run with its status.
 TEST_P(WindowRecordingEndTest, LeavesAWholeGif) {
     const unsigned long window = start({"--scale", "1", "--record-once"});
     ASSERT_NE(window, 0u) << "no window named npp-mnemo: " << program->err();
@@ -171,7 +172,7 @@ TEST_P(WindowRecordingEndTest, LeavesAWholeGif) {
     else
         x->close(window);
     EXPECT_EQ(program->wait(patience), GetParam().status) << program->err();
-    EXPECT_FALSE(std::filesystem::exists(dir / "run.gif.part"));
+    EXPECT_EQ(hidden_names(dir.path()), std::vector<std::string>{}) << "a temporary left";
     const Durations d = durations();
     ASSERT_TRUE(d.read);
     EXPECT_EQ(d.loop, "once");
