@@ -1,25 +1,18 @@
 // One key from the host terminal, for the prompt of a failed start-up, and the terminal put
-// back when a signal ends the run.
+// back when the run ends.
 #include "process/terminal.h"
 
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
-#include <vector>
 
 namespace terminal {
 namespace {
 
-// The terminal as restore_on_signals found it, when standard input is one.
+// The terminal as remember found it, when standard input is one.
 termios terminal_as_found{};
 bool terminal_saved = false;
-
-void end_on_signal(int sig) {
-    restore_as_found();
-    raise(sig); // the handler was reset: this time the signal ends the process
-}
 
 } // namespace
 
@@ -58,24 +51,8 @@ int read_key() {
     return n == 1 ? byte : -1;
 }
 
-void restore_on_signals() {
+void remember() {
     terminal_saved = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &terminal_as_found) == 0;
-    struct sigaction action {};
-    action.sa_handler = end_on_signal;
-    action.sa_flags = SA_RESETHAND | SA_NODEFER;
-    sigemptyset(&action.sa_mask);
-    // SIGABRT is among them: abort() is how a failed assertion or an exception nobody caught
-    // ends the run, and the terminal deserves its modes back then too.
-    std::vector<int> ending = {SIGHUP,  SIGINT,    SIGQUIT, SIGABRT, SIGPIPE, SIGALRM,
-                               SIGTERM, SIGUSR1,   SIGUSR2, SIGXCPU, SIGXFSZ, SIGVTALRM,
-                               SIGPROF, SIGSTKFLT, SIGIO,   SIGPWR};
-    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) ending.push_back(sig);
-    for (const int sig : ending) {
-        // A signal ignored by whoever started us (nohup, a shell's background job) stays so.
-        struct sigaction found {};
-        if (sigaction(sig, nullptr, &found) == 0 && found.sa_handler == SIG_IGN) continue;
-        sigaction(sig, &action, nullptr);
-    }
 }
 
 } // namespace terminal

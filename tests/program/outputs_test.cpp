@@ -171,6 +171,10 @@ INSTANTIATE_TEST_SUITE_P(
         Unwritable{"DumpBeyondTheFileSizeLimit", "x,dump:@", "d.txt",
                    [](Scene& s) { write_file(s.dir / "d.txt", "a good earlier dump\n"); },
                    "File too large", 3, "", "ulimit -f 64 && trap '' XFSZ"},
+        // The same with the signal's default action, which ends the process.
+        Unwritable{"DumpBeyondTheFileSizeLimitItsSignalAsItComes", "x,dump:@", "d.txt",
+                   [](Scene& s) { write_file(s.dir / "d.txt", "a good earlier dump\n"); },
+                   "File too large", 3, "", "ulimit -f 64"},
         // A file that is there, in a directory that takes no new file to replace it with.
         Unwritable{"ShotOverAFileOfProc", "x,shot:@", "/proc/self/status", nullptr,
                    "its directory takes no new file"},
@@ -195,6 +199,22 @@ TEST(UnwritableOutputs, TheRunGoesOnAndEndsWithStatus3) {
                          (scene.dir / "missing/b.txt").string() + ": No such file or directory\n");
     GraphicsDump menu;
     EXPECT_TRUE(parse_graphics_dump(read_file(scene.dir / "menu.txt"), menu));
+}
+
+// Beyond the largest file the process may write, with the limit's signal as it comes: that
+// output fails as on a full disk, and the run goes on to the next.
+TEST(UnwritableOutputs, BeyondTheFileSizeLimitTheRunGoesOn) {
+    Scene scene;
+    const RunResult r = run_program(scene.dir.path(),
+                                    {"-c", "ulimit -f 64 && exec \"$0\" \"$@\"", NPP_BINARY,
+                                     "--headless", "--keys", "x,dump:d.txt,shot:menu.png"},
+                                    "", "/bin/sh");
+    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(r.err, "npp-mnemo: " + (scene.dir / "d.txt").string() + ": File too large\n");
+    Picture menu;
+    EXPECT_TRUE(read_png((scene.dir / "menu.png").string(), menu));
+    EXPECT_EQ(names(directory_contents(scene.dir.path())),
+              "191.bmp (file) 58.bmp (file) menu.png (file) vga.drv (file) ");
 }
 
 // --- Outputs written ---------------------------------------------------------------------

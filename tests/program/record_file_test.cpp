@@ -183,4 +183,18 @@ TEST(RecordingFile, ANameOfTheLongestLengthIsRecorded) {
     EXPECT_EQ(names_in(s.dir.path()), with(run_files, {name}));
 }
 
+// Beyond the largest file the process may write, with the limit's signal as it comes (its
+// default ends the process): a failed write, as on a full disk.
+TEST(RecordingFile, BeyondTheFileSizeLimitTheRunEndsWithStatus3AndNoFile) {
+    Scene s;
+    Background run({s.dir.path(),
+                    {"--headless", "--keys", "x enter wait:30000 esc", "--record", "run.gif"},
+                    {{RLIMIT_FSIZE, 16 * 1024}}});
+    const RunResult r = run.wait();
+    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(r.err, "npp-mnemo: cannot record the run: " + (s.dir / "run.gif").string() +
+                         ": File too large\n");
+    EXPECT_EQ(names_in(s.dir.path()), run_files);
+}
+
 } // namespace
