@@ -4,7 +4,9 @@
 
 namespace terminal {
 
-// Keeps the terminal as it is now, when standard input is one, for restore_as_found.
+// Keeps the terminal as it is now, when standard input is one, for restore_as_found. From now
+// on a key being read in raw mode is still read so after a stop (Ctrl+Z, then fg), though the
+// shell put its own modes back meanwhile.
 void remember();
 
 // Reads one key: from the terminal in raw mode (restored afterwards, the rest of a multi-byte
