@@ -515,7 +515,8 @@ TEST_F(WindowTest, F12PassesOverLinksAndNeverWritesThroughThem) {
 
 // A screenshot that cannot be written is told of, and the run goes on and ends as it would
 // have: the status is the run's own. Started on a full disk, which still takes new empty files,
-// so that the screenshot is to go there.
+// so that the screenshot is to go there, with no other place to fall back to (the home
+// directory in /proc, which takes none).
 TEST_F(WindowTest, AFailedF12IsToldOfAndChangesNoStatus) {
     const std::filesystem::path full = dir / "full";
     ScratchFileSystem disk(full, "64k");
@@ -528,6 +529,8 @@ TEST_F(WindowTest, AFailedF12IsToldOfAndChangesNoStatus) {
     }
     Process::Options options = x->on_screen(full);
     options.output_dir = dir.path();
+    options.set_environment.push_back("HOME=/proc");
+    options.unset_environment.push_back("XDG_CONFIG_HOME");
     program = std::make_unique<Process>(
         std::vector<std::string>{NPP_BINARY, "--data", dir.path().string(), "--scale", "2"},
         options);
