@@ -2,6 +2,7 @@
 // one line names the file and the reason, the status is 3 (1 on the failure path), and where
 // the file was to go nothing is changed or left behind. And when they can: whole, in place of
 // the file that was there.
+#include "support/background.h"
 #include "support/png_file.h"
 #include "support/run.h"
 
@@ -215,6 +216,49 @@ TEST(UnwritableOutputs, BeyondTheFileSizeLimitTheRunGoesOn) {
     EXPECT_TRUE(read_png((scene.dir / "menu.png").string(), menu));
     EXPECT_EQ(names(directory_contents(scene.dir.path())),
               "191.bmp (file) 58.bmp (file) menu.png (file) vga.drv (file) ");
+}
+
+// The directory the run started in removed before it starts: a relative name has no directory
+// to go to (the program runs in its data directory, which must not take it), and is an output
+// not written; an absolute name is written.
+TEST(UnwritableOutputs, ARelativeNameIsNotWrittenWhenTheStartDirectoryIsGone) {
+    Scene scene;
+    fs::create_directory(scene.dir / "start");
+    const std::string gone = "the directory the run started in is gone";
+    const RunResult r =
+        run_program(scene.dir / "start",
+                    {"-c", "rmdir ../start && exec \"$0\" \"$@\"", NPP_BINARY, "--data",
+                     scene.dir.path().string(), "--headless", "--keys",
+                     "x,shot:s.png,dump:d.txt,shot:" + (scene.dir / "kept.png").string()},
+                    "", "/bin/sh");
+    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(r.err, "npp-mnemo: s.png: " + gone + "\nnpp-mnemo: d.txt: " + gone + "\n");
+    EXPECT_EQ(names(directory_contents(scene.dir.path())),
+              "191.bmp (file) 58.bmp (file) kept.png (file) vga.drv (file) ");
+}
+
+// The same directory removed while the run goes on: what it was to take fails, said so, and
+// nothing lands in the data directory.
+TEST(UnwritableOutputs, ARelativeNameIsNotWrittenOnceTheStartDirectoryIsRemoved) {
+    Scene scene;
+    const fs::path start = scene.dir / "start";
+    fs::create_directory(start);
+    std::string keys = "x";
+    for (int n = 0; n < 300; ++n) keys += " dump:d.txt";
+    Background run({start, {"--data", scene.dir.path().string(), "--headless", "--keys", keys}});
+    ASSERT_TRUE(eventually([&] { return fs::exists(start / "d.txt"); }));
+    ASSERT_TRUE(run.stop()) << "the run ended first";
+    fs::remove_all(start);
+    run.resume();
+    const RunResult r = run.wait();
+    EXPECT_EQ(r.status, 3);
+    std::istringstream lines(r.err);
+    std::string line;
+    ASSERT_TRUE(std::getline(lines, line));
+    do EXPECT_EQ(line, "npp-mnemo: " + (start / "d.txt").string() + ": No such file or directory");
+    while (std::getline(lines, line));
+    EXPECT_EQ(names(directory_contents(scene.dir.path())),
+              "191.bmp (file) 58.bmp (file) vga.drv (file) ");
 }
 
 // --- Outputs written ---------------------------------------------------------------------

@@ -183,6 +183,22 @@ TEST(RecordingFile, ANameOfTheLongestLengthIsRecorded) {
     EXPECT_EQ(names_in(s.dir.path()), with(run_files, {name}));
 }
 
+// The directory the run started in removed before it starts: a relative name has no directory
+// to go to (the program runs in its data directory, which must not take it).
+TEST(RecordingFile, ARelativeNameIsRefusedWhenTheStartDirectoryIsGone) {
+    Scene s;
+    fs::create_directory(s.dir / "start");
+    const RunResult r =
+        run_program(s.dir / "start",
+                    {"-c", "rmdir ../start && exec \"$0\" \"$@\"", NPP_BINARY, "--data",
+                     s.dir.path().string(), "--headless", "--keys", "x", "--record", "run.gif"},
+                    "", "/bin/sh");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "npp-mnemo: cannot record the run: run.gif: the directory the run started "
+                     "in is gone\n");
+    EXPECT_EQ(names_in(s.dir.path()), run_files);
+}
+
 // Beyond the largest file the process may write, with the limit's signal as it comes (its
 // default ends the process): a failed write, as on a full disk.
 TEST(RecordingFile, BeyondTheFileSizeLimitTheRunEndsWithStatus3AndNoFile) {
