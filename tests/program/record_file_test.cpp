@@ -150,7 +150,7 @@ TEST(RecordingFile, NothingPlantedBesideTheNameIsFollowedOrWaitedFor) {
 // with 0 has put its own whole GIF at the name; the later one to finish is what stays.
 TEST(RecordingFile, TwoRunsToOneNameEachLeaveTheirOwnWholeGif) {
     Scene s;
-    const std::string long_keys = "x enter wait:7000 esc", short_keys = "x wait:200";
+    const std::string long_keys = "x enter wait:1000000 esc", short_keys = "x wait:200";
     ASSERT_EQ(record(s, long_keys, "long.gif").status, 0);
     ASSERT_EQ(record(s, short_keys, "short.gif").status, 0);
     const std::string long_gif = read_file(s.dir / "long.gif"),
