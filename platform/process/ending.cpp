@@ -107,7 +107,7 @@ void settle(int status, void* /*unused*/) {
     give_way_to_a_signal();
     take_steps(false);
     give_way_to_a_signal();
-    unfinished::remove_all(false); // a file left half made by a step that ended the run
+    unfinished::remove_all(false); // one whose writer never came to finish or drop it
     int settled = status;
     if (standard_output && !flushed(standard_output))
         settled = exit_status::failed_start;
