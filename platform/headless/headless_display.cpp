@@ -7,6 +7,7 @@
 
 #include "pc/keyboard.h"
 #include "pc/machine.h"
+#include "process/data_dir.h"
 #include "process/ending.h"
 #include "process/output_file.h"
 #include "video/render.h"
@@ -81,15 +82,15 @@ class HeadlessDisplay final : public Display {
     }
 
     static void save_shot(const std::string& path) {
-        std::string png, error;
-        if (!render::encode_png(render::frame(pc::machine.video), png, error) ||
+        std::string png, error = data_dir::unreachable(path);
+        if (!error.empty() || !render::encode_png(render::frame(pc::machine.video), png, error) ||
             !output_file::replace(path, png, error))
             not_written(path, error);
     }
 
     static void save_dump(const std::string& path) {
-        std::string error;
-        if (!output_file::replace(path, render::dump(pc::machine.video), error))
+        std::string error = data_dir::unreachable(path);
+        if (!error.empty() || !output_file::replace(path, render::dump(pc::machine.video), error))
             not_written(path, error);
     }
 

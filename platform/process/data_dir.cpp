@@ -18,6 +18,7 @@ namespace data_dir {
 namespace {
 
 std::filesystem::path started_in;
+int start_unknown = 0; // why the directory the run started in is not known, an errno
 
 // The same directory by its spelling: "." and a trailing slash aside.
 std::filesystem::path plain(const std::filesystem::path& p) {
@@ -78,7 +79,10 @@ std::string not_found_message(const Choice& choice) {
 bool enter(const std::optional<std::filesystem::path>& given, std::string& error) {
     std::error_code ec;
     started_in = std::filesystem::current_path(ec);
-    if (ec) started_in.clear(); // the directory is gone: relative paths stay as they are
+    if (ec) { // the directory is gone: relative paths stay as they are, and take no file
+        started_in.clear();
+        start_unknown = ec.value();
+    }
     if (given && !std::filesystem::is_directory(*given, ec)) {
         error = "--data " + given->string() + ": " +
                 (ec ? ec.message() : std::string("not a directory"));
@@ -111,6 +115,12 @@ const std::filesystem::path& start_directory() {
 
 std::string from_start(const std::string& path) {
     return (started_in / path).string();
+}
+
+std::string unreachable(const std::string& path) {
+    if (start_unknown == 0 || std::filesystem::path(path).is_absolute()) return {};
+    if (start_unknown == ENOENT) return "the directory the run started in is gone";
+    return std::string("the directory the run started in: ") + std::strerror(start_unknown);
 }
 
 } // namespace data_dir

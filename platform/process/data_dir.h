@@ -39,4 +39,9 @@ const std::filesystem::path& start_directory();
 // A path the person gave, made absolute against the directory the run started in.
 std::string from_start(const std::string& path);
 
+// Why a path that from_start made cannot take a file: empty when it can. A relative one has no
+// directory to go to when the directory the run started in was already gone (removed) when it
+// started: the run is in its data directory, which must not take it.
+std::string unreachable(const std::string& path);
+
 } // namespace data_dir

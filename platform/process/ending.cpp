@@ -1,9 +1,12 @@
 // The end of the process: the steps registered, standard output flushed and checked, a normal
-// end that left an output unwritten turned into status 3, and the signal thread's end.
+// end that left an output unwritten turned into status 3, the signal thread's end, and the end
+// when memory runs out; none of them leaves a file half made.
 #include "process/ending.h"
 
 #include "process/program_name.h"
+#include "process/signal_watch.h"
 #include "process/terminal.h"
+#include "process/unfinished.h"
 
 #include <pthread.h>
 #include <unistd.h>
@@ -13,8 +16,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <mutex>
-#include <thread>
+#include <new>
 #include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -56,14 +60,6 @@ Steps& registry() {
 // own output, which reaches the terminal through its own path.
 FILE* standard_output = nullptr;
 
-sigset_t ending_signals() {
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, SIGINT);
-    sigaddset(&set, SIGTERM);
-    return set;
-}
-
 // Takes the steps for the end or for a signal, newest first, each once: false when one could
 // not write its output.
 bool take_steps(bool signal) {
@@ -99,10 +95,19 @@ bool flushed(FILE* f) {
     return false;
 }
 
+// A signal is ending the run on its own thread: this one waits for the end there.
+void give_way_to_a_signal() {
+    if (!signal_watch::ending() || signal_watch::on_watcher()) return;
+    for (;;) pause();
+}
+
 // Run by exit, after the handlers registered later (none but the C library's own are): every
 // end but a signal's comes here.
 void settle(int status, void* /*unused*/) {
+    give_way_to_a_signal();
     take_steps(false);
+    give_way_to_a_signal();
+    unfinished::remove_all(false); // one whose writer never came to finish or drop it
     int settled = status;
     if (standard_output && !flushed(standard_output))
         settled = exit_status::failed_start;
@@ -118,11 +123,58 @@ void settle(int status, void* /*unused*/) {
     std::_Exit(settled);
 }
 
+// Memory has run out: one line, and the run ends there, leaving nothing half made. Nothing
+// more is asked of the memory: the steps, which would need it, are not taken.
+[[noreturn]] void out_of_memory() {
+    std::fprintf(stderr, "%s: out of memory\n", host::program_name);
+    unfinished::remove_all(true);
+    terminal::restore_as_found();
+    if (standard_output) std::fflush(standard_output);
+    _exit(exit_status::out_of_memory);
+}
+
+// An exception nobody caught: the runtime's own end (which names it, then aborts), unless it
+// says memory ran out.
+std::terminate_handler runtime_end = nullptr;
+void uncaught() {
+    if (const std::exception_ptr e = std::current_exception()) {
+        try {
+            std::rethrow_exception(e);
+        } catch (const std::bad_alloc&) {
+            out_of_memory();
+        } catch (...) {
+        }
+    }
+    runtime_end();
+}
+
+// Ends the run on a signal, on the signal thread: the steps for signals taken, the files being
+// made removed, the terminal put back, then the signal ends the process with its own status,
+// 128 + sig; with output_not_written when a step found its output.
+[[noreturn]] void end_by_signal(int sig) {
+    const bool written = take_steps(true);
+    unfinished::remove_all(true);
+    terminal::restore_as_found();
+    if (!written) _exit(exit_status::output_not_written);
+    // Ended by the signal itself, as without the thread.
+    std::signal(sig, SIG_DFL);
+    sigset_t one;
+    sigemptyset(&one);
+    sigaddset(&one, sig);
+    pthread_sigmask(SIG_UNBLOCK, &one, nullptr);
+    raise(sig);
+    _exit(128 + sig);
+}
+
 } // namespace
 
 void start() {
     standard_output = stdout;
     on_exit(settle, nullptr);
+    runtime_end = std::set_terminate(uncaught);
+    terminal::remember();
+    // Without memory for the signal thread's stack there is none for the run either.
+    if (!signal_watch::start(end_by_signal)) out_of_memory();
 }
 
 void at_end(std::function<void()> step) {
@@ -146,34 +198,6 @@ void output_failed() {
 
 void end_run(int status) {
     std::exit(status); // settle, registered with the C library, takes the steps
-}
-
-void end_by_signal(int sig) {
-    const bool written = take_steps(true);
-    terminal::restore_as_found();
-    if (!written) _exit(exit_status::output_not_written);
-    // Ended by the signal itself, as without the thread.
-    std::signal(sig, SIG_DFL);
-    sigset_t one;
-    sigemptyset(&one);
-    sigaddset(&one, sig);
-    pthread_sigmask(SIG_UNBLOCK, &one, nullptr);
-    raise(sig);
-    _exit(128 + sig);
-}
-
-void watch_signals() {
-    // Blocked here and so in every thread started later (SDL's among them): the signals come to
-    // the watcher alone.
-    const sigset_t set = ending_signals();
-    pthread_sigmask(SIG_BLOCK, &set, nullptr);
-    std::thread([] {
-        const sigset_t set = ending_signals();
-        int sig = 0;
-        while (sigwait(&set, &sig) != 0) {
-        }
-        end_by_signal(sig);
-    }).detach();
 }
 
 } // namespace ending

@@ -2,6 +2,7 @@
 // disk and closed, then renamed over the name, or linked to it where no name may be replaced.
 #include "process/output_file.h"
 
+#include "process/unfinished.h"
 #include "process/write_all.h"
 
 #include <fcntl.h>
@@ -32,8 +33,32 @@ bool refused(std::string& error, const struct stat& st) {
     return false;
 }
 
+// The file that takes the bytes written for path: path itself, or the file that a link there
+// names, the link staying; a link that names nothing gives way to the file. False with the
+// reason when path names something other than a file, or a directory to make it in that is
+// not there ("dir/").
+bool target_of(const std::string& path, std::filesystem::path& target, std::string& error) {
+    target = path;
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) {
+        if (errno != ENOENT || !target.has_filename()) return failed(error, errno);
+        return true;
+    }
+    if (S_ISLNK(st.st_mode)) {
+        if (::stat(path.c_str(), &st) != 0) return errno == ENOENT || failed(error, errno);
+        if (!S_ISREG(st.st_mode)) return refused(error, st);
+        std::error_code ec;
+        target = std::filesystem::canonical(path, ec);
+        return !ec || failed(error, ec.value());
+    }
+    return S_ISREG(st.st_mode) || refused(error, st);
+}
+
+} // namespace
+
 // A new file of its own beside the one it is written for, removed again unless it was given a
-// name. Its name is ".NAME.XXXXXX", hidden as such files are, cut to fit a directory entry.
+// name, whatever ends the process meanwhile (see unfinished.h). Its name is ".NAME.XXXXXX",
+// hidden as such files are, cut to fit a directory entry.
 class Temporary {
   public:
     Temporary() = default;
@@ -41,94 +66,90 @@ class Temporary {
     Temporary& operator=(const Temporary&) = delete;
     ~Temporary() {
         if (fd_ >= 0) ::close(fd_);
-        if (!path_.empty()) ::unlink(path_.c_str());
+        unfinished::remove(entry_);
     }
 
-    // False with errno set when the directory takes no new file. The mode is 0666 less the
+    // False with the reason when the directory takes no new file. The mode is 0666 less the
     // umask, as for any new file: mkstemp would make it 0600.
-    bool create(const std::filesystem::path& dir, const std::string& name) {
+    bool create(const std::filesystem::path& target, std::string& error) {
         static constexpr char letters[] =
             "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
         static std::mt19937 random{std::random_device{}()};
         constexpr std::size_t suffix = 6;
-        const std::string stem = "." + name.substr(0, NAME_MAX - 2 - suffix) + ".";
+        const std::filesystem::path dir = target.has_parent_path() ? target.parent_path() : ".";
+        const std::string stem =
+            "." + target.filename().string().substr(0, NAME_MAX - 2 - suffix) + ".";
         for (int attempt = 0; attempt < 100; ++attempt) {
             std::string file = stem;
             for (std::size_t i = 0; i < suffix; ++i)
                 file += letters[random() % (sizeof letters - 1)];
-            const std::string candidate = (dir / file).string();
-            fd_ = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (fd_ >= 0) {
-                path_ = candidate;
-                return true;
-            }
-            if (errno != EEXIST) return false;
+            path_ = (dir / file).string();
+            fd_ = unfinished::create(path_, entry_);
+            if (fd_ >= 0) return true;
+            if (errno != EEXIST) break;
         }
-        return false;
-    }
-
-    // Every byte written, flushed to the disk, and the file closed; false with errno set.
-    bool write(std::string_view bytes) {
-        if (const int e = write_all::to(fd_, bytes.data(), bytes.size()); e != 0) {
-            errno = e;
+        // A directory such as /proc's says there is no such file of any new name: untrue of
+        // a file that is there.
+        const int e = errno;
+        struct stat st {};
+        if (e == ENOENT && ::stat(target.c_str(), &st) == 0) {
+            error = "its directory takes no new file";
             return false;
         }
-        if (::fsync(fd_) != 0) return false;
-        const int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0;
+        return failed(error, e);
     }
 
-    const std::string& path() const { return path_; }
-    // It has been renamed: nothing is left to remove.
-    void renamed() { path_.clear(); }
+    // Bytes written: 0, or the errno.
+    int append(const void* data, std::size_t size) { return write_all::to(fd_, data, size); }
+
+    // Every byte flushed to the disk, and the file closed: 0, or the errno.
+    int complete() {
+        const int synced = ::fsync(fd_) == 0 ? 0 : errno;
+        const int fd = fd_;
+        fd_ = -1;
+        const int closed = ::close(fd) == 0 ? 0 : errno;
+        return synced ? synced : closed;
+    }
+
+    // Every byte on the disk: 0, or the errno.
+    int write(std::string_view bytes) {
+        const int e = append(bytes.data(), bytes.size());
+        return e ? e : complete();
+    }
+
+    // Named so, in place of whatever has the name: 0, or the errno.
+    int replace(const std::filesystem::path& target) {
+        return unfinished::rename(entry_, target.c_str(), true);
+    }
+
+    // Given a name that nothing has: 0, or an errno (EEXIST when the name is taken).
+    int take_new_name(const std::string& name) {
+        if (::link(path_.c_str(), name.c_str()) == 0) return 0; // the temporary name goes
+        // A file system without hard links (FAT) may still rename without replacing.
+        if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS) return errno;
+        return unfinished::rename(entry_, name.c_str(), false);
+    }
+
+    // No file: removed.
+    void remove() {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+        unfinished::remove(entry_);
+    }
 
   private:
     int fd_ = -1;
     std::string path_;
+    unfinished::Entry entry_;
 };
 
-// Gives the temporary the name, unless the name is taken: 0, or an errno (EEXIST when taken).
-int give_new_name(Temporary& temp, const std::string& path) {
-    if (::link(temp.path().c_str(), path.c_str()) == 0) return 0; // the temporary name goes
-    // A file system without hard links (FAT) may still rename without replacing.
-    if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS) return errno;
-    if (::renameat2(AT_FDCWD, temp.path().c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) != 0)
-        return errno;
-    temp.renamed();
-    return 0;
-}
-
-} // namespace
-
 bool replace(const std::string& path, std::string_view bytes, std::string& error) {
-    std::filesystem::path target = path;
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0) {
-        if (errno != ENOENT) return failed(error, errno);
-    } else if (S_ISLNK(st.st_mode)) {
-        // The file a link names is replaced and the link stays; a link that names nothing
-        // gives way to the file.
-        if (::stat(path.c_str(), &st) != 0) {
-            if (errno != ENOENT) return failed(error, errno);
-        } else if (!S_ISREG(st.st_mode)) {
-            return refused(error, st);
-        } else {
-            std::error_code ec;
-            target = std::filesystem::canonical(path, ec);
-            if (ec) return failed(error, ec.value());
-        }
-    } else if (!S_ISREG(st.st_mode)) {
-        return refused(error, st);
-    }
-    if (!target.has_filename()) return failed(error, EISDIR); // "dir/"
-    const std::filesystem::path dir = target.has_parent_path() ? target.parent_path() : ".";
-
+    std::filesystem::path target;
+    if (!target_of(path, target, error)) return false;
     Temporary temp;
-    if (!temp.create(dir, target.filename().string()) || !temp.write(bytes))
-        return failed(error, errno);
-    if (::rename(temp.path().c_str(), target.c_str()) != 0) return failed(error, errno);
-    temp.renamed();
+    if (!temp.create(target, error)) return false;
+    if (const int e = temp.write(bytes); e != 0) return failed(error, e);
+    if (const int e = temp.replace(target); e != 0) return failed(error, e);
     return true;
 }
 
@@ -142,46 +163,34 @@ bool create_new(const std::filesystem::path& dir, const std::function<std::strin
         path = dir / name(++n);
     if (errno != ENOENT) return failed(error, errno);
     Temporary temp;
-    if (!temp.create(dir, path.filename().string()) || !temp.write(bytes))
-        return failed(error, errno);
+    if (!temp.create(path, error)) return false;
+    if (const int e = temp.write(bytes); e != 0) return failed(error, e);
     for (;;) {
-        const int result = give_new_name(temp, path.string());
+        const int result = temp.take_new_name(path.string());
         if (result == 0) return true;
         if (result != EEXIST || n == INT_MAX) return failed(error, result);
         path = dir / name(++n);
     }
 }
 
+Stream::Stream() = default;
+Stream::~Stream() = default;
+
 std::unique_ptr<Stream> Stream::open(const std::string& path, std::string& error) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-        error = std::strerror(EISDIR);
-        return nullptr;
-    }
     std::unique_ptr<Stream> s(new Stream);
-    s->path_ = path;
-    s->part_ = path + ".part";
-    s->fd_ = ::open(s->part_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (s->fd_ < 0) {
-        error = std::strerror(errno);
-        return nullptr;
-    }
+    if (!target_of(path, s->target_, error)) return nullptr;
+    s->temp_ = std::make_unique<Temporary>();
+    if (!s->temp_->create(s->target_, error)) return nullptr;
     return s;
 }
 
-Stream::~Stream() {
-    abandon();
-}
-
 void Stream::abandon() {
-    if (fd_ < 0) return;
-    ::close(fd_);
-    fd_ = -1;
-    ::unlink(part_.c_str());
+    if (temp_) temp_->remove();
+    temp_.reset();
 }
 
 bool Stream::flush() {
-    failure_ = write_all::to(fd_, buffer_.data(), buffer_.size());
+    failure_ = temp_->append(buffer_.data(), buffer_.size());
     buffer_.clear();
     if (failure_ == 0) return true;
     abandon();
@@ -189,33 +198,19 @@ bool Stream::flush() {
 }
 
 bool Stream::write(const void* data, std::size_t size) {
-    if (failure_ != 0 || fd_ < 0) return false;
+    if (failure_ != 0 || !temp_) return false;
     const auto* bytes = static_cast<const unsigned char*>(data);
     buffer_.insert(buffer_.end(), bytes, bytes + size);
     return buffer_.size() < stream_chunk || flush();
 }
 
 bool Stream::finish(std::string& error) {
-    if (fd_ < 0) return failed(error, failure_ ? failure_ : EBADF);
+    if (!temp_) return failed(error, failure_ ? failure_ : EBADF);
     if (!flush()) return failed(error, failure_);
-    if (::fsync(fd_) != 0) {
-        const int e = errno;
-        abandon();
-        return failed(error, e);
-    }
-    const int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0) {
-        const int e = errno;
-        ::unlink(part_.c_str());
-        return failed(error, e);
-    }
-    if (std::rename(part_.c_str(), path_.c_str()) != 0) {
-        const int e = errno;
-        ::unlink(part_.c_str());
-        return failed(error, e);
-    }
-    return true;
+    int e = temp_->complete();
+    if (e == 0) e = temp_->replace(target_);
+    abandon(); // nothing left to remove when it has its name
+    return e == 0 || failed(error, e);
 }
 
 } // namespace output_file

@@ -24,11 +24,16 @@ bool replace(const std::string& path, std::string_view bytes, std::string& error
 bool create_new(const std::filesystem::path& dir, const std::function<std::string(int)>& name,
                 std::string_view bytes, std::filesystem::path& path, std::string& error);
 
-// A file made as it goes (a recording), whole or not at all: its bytes go to PATH.part, which
-// takes the name PATH only once complete, and is removed when the file is not finished.
+// The temporary file an output is written under (output_file.cpp).
+class Temporary;
+
+// A file made as it goes (a recording), whole or not at all, as replace puts a file: its bytes
+// go to a temporary file of its own beside the name, which takes the name only once complete,
+// and is removed when the file is not finished.
 class Stream {
   public:
-    // nullptr, with the reason, when PATH.part cannot be made or PATH is a directory.
+    // nullptr, with the reason, when the name is refused as replace refuses it or the
+    // temporary cannot be made.
     static std::unique_ptr<Stream> open(const std::string& path, std::string& error);
     ~Stream();
     Stream(const Stream&) = delete;
@@ -37,21 +42,21 @@ class Stream {
     // Bytes to the file, gathered and written in chunks: false, with errno's value in
     // failure(), when they cannot be written; the file is then abandoned.
     bool write(const void* data, std::size_t size);
-    // Every byte written and flushed to the disk, the file closed and named PATH: false with
-    // the reason when not, and then nothing is left.
+    // Every byte written and flushed to the disk, the file closed and given its name: false
+    // with the reason when not, and then nothing is left.
     bool finish(std::string& error);
-    // No file: PATH.part removed.
+    // No file: the temporary removed.
     void abandon();
 
     // The errno of the write that failed, else 0.
     int failure() const { return failure_; }
 
   private:
-    Stream() = default;
+    Stream();
     bool flush();
 
-    std::string path_, part_;
-    int fd_ = -1;
+    std::filesystem::path target_; // the file that takes the bytes: path, or the file it links to
+    std::unique_ptr<Temporary> temp_;
     std::vector<unsigned char> buffer_;
     int failure_ = 0;
 };

@@ -112,9 +112,9 @@ Choice choose(const Host& host) {
     return c;
 }
 
-Choice choose_here() {
-    return choose({data_dir::start_directory(), environment("HOME"), environment("XDG_CONFIG_HOME"),
-                   read_whole, can_make_file_in});
+Host host_here() {
+    return {data_dir::start_directory(), environment("HOME"), environment("XDG_CONFIG_HOME"),
+            read_whole, can_make_file_in};
 }
 
 std::string nowhere_message(const Choice& choice) {

@@ -35,8 +35,9 @@ std::optional<std::filesystem::path> pictures_dir(const std::string& user_dirs,
 // else ~/Pictures; else ~: the first of them that is writable.
 Choice choose(const Host& host);
 
-// The choice for this process: its start directory, environment and file system.
-Choice choose_here();
+// What the choice depends on for this process: its start directory, environment and file
+// system.
+Host host_here();
 
 // The line for standard error when no directory took the screenshot, naming those tried.
 std::string nowhere_message(const Choice& choice);

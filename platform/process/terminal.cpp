@@ -1,24 +1,34 @@
 // One key from the host terminal, for the prompt of a failed start-up, and the terminal put
-// back when a signal ends the run.
+// back when the run ends.
 #include "process/terminal.h"
 
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
-#include <vector>
 
 namespace terminal {
 namespace {
 
-// The terminal as restore_on_signals found it, when standard input is one.
+// The terminal as remember found it, when standard input is one.
 termios terminal_as_found{};
 bool terminal_saved = false;
 
-void end_on_signal(int sig) {
-    restore_as_found();
-    raise(sig); // the handler was reset: this time the signal ends the process
+// The modes of a key being read, while it is.
+termios raw_modes{};
+volatile sig_atomic_t reading_raw = 0;
+
+// Continued after a stop: the shell took the terminal back in its own modes when the process
+// stopped, and a key being read must be read raw again. Only in the foreground: from the
+// background, setting the terminal would stop the process again (the read itself does so,
+// until fg).
+void continued(int /*unused*/) {
+    const int saved = errno;
+    if (reading_raw && tcgetpgrp(STDIN_FILENO) == getpgrp())
+        tcsetattr(STDIN_FILENO, TCSANOW, &raw_modes);
+    errno = saved;
 }
 
 } // namespace
@@ -43,14 +53,17 @@ int read_key() {
     }
     termios saved{};
     if (::tcgetattr(STDIN_FILENO, &saved) != 0) return -1;
-    termios raw = saved;
-    raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
-    raw.c_cc[VMIN] = 1;
-    raw.c_cc[VTIME] = 0;
-    ::tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+    raw_modes = saved;
+    raw_modes.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+    raw_modes.c_cc[VMIN] = 1;
+    raw_modes.c_cc[VTIME] = 0;
+    std::atomic_signal_fence(std::memory_order_seq_cst); // the modes whole before the flag
+    reading_raw = 1;
+    ::tcsetattr(STDIN_FILENO, TCSANOW, &raw_modes);
     ssize_t n;
     do n = ::read(STDIN_FILENO, &byte, 1);
     while (n < 0 && errno == EINTR);
+    reading_raw = 0;
     // An arrow key sends several bytes; the rest must not reach the shell afterwards.
     ::usleep(20000);
     ::tcflush(STDIN_FILENO, TCIFLUSH);
@@ -58,24 +71,13 @@ int read_key() {
     return n == 1 ? byte : -1;
 }
 
-void restore_on_signals() {
+void remember() {
     terminal_saved = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &terminal_as_found) == 0;
     struct sigaction action {};
-    action.sa_handler = end_on_signal;
-    action.sa_flags = SA_RESETHAND | SA_NODEFER;
+    action.sa_handler = continued;
+    action.sa_flags = SA_RESTART;
     sigemptyset(&action.sa_mask);
-    // SIGABRT is among them: abort() is how a failed assertion or an exception nobody caught
-    // ends the run, and the terminal deserves its modes back then too.
-    std::vector<int> ending = {SIGHUP,  SIGINT,    SIGQUIT, SIGABRT, SIGPIPE, SIGALRM,
-                               SIGTERM, SIGUSR1,   SIGUSR2, SIGXCPU, SIGXFSZ, SIGVTALRM,
-                               SIGPROF, SIGSTKFLT, SIGIO,   SIGPWR};
-    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) ending.push_back(sig);
-    for (const int sig : ending) {
-        // A signal ignored by whoever started us (nohup, a shell's background job) stays so.
-        struct sigaction found {};
-        if (sigaction(sig, nullptr, &found) == 0 && found.sa_handler == SIG_IGN) continue;
-        sigaction(sig, &action, nullptr);
-    }
+    sigaction(SIGCONT, &action, nullptr);
 }
 
 } // namespace terminal

@@ -1,24 +1,20 @@
 // The host terminal, which is the program's keyboard until a display has opened, and its
-// restore when a signal ends the run.
+// restore when the run ends.
 #pragma once
 
 namespace terminal {
+
+// Keeps the terminal as it is now, when standard input is one, for restore_as_found. From now
+// on a key being read in raw mode is still read so after a stop (Ctrl+Z, then fg), though the
+// shell put its own modes back meanwhile.
+void remember();
 
 // Reads one key: from the terminal in raw mode (restored afterwards, the rest of a multi-byte
 // key discarded), or one byte of standard input when that is not a terminal. -1 at end of input.
 int read_key();
 
-// From now on every signal whose default action ends the process (Ctrl+C, Ctrl+\, SIGTERM,
-// SIGHUP, SIGPIPE, SIGUSR1 and the rest) still ends the run at once, with the signal's own
-// status, but the terminal is put back first: it may be in raw mode just then (read_key's
-// prompt), and is restored as it was found at this call if it has changed. A signal ignored
-// when the run began stays ignored. The faults (SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGTRAP,
-// SIGSYS) are left alone: the process can't be trusted by then, and debuggers and sanitizers
-// own them.
-void restore_on_signals();
-
-// Puts the terminal back as restore_on_signals found it, if it has changed since; nothing
-// before that call. Safe in a signal handler, and for a thread that ends the run on a signal.
+// Puts the terminal back as remember found it, if it has changed since; nothing before that
+// call. Safe in a signal handler, and for a thread that ends the run on a signal.
 void restore_as_found();
 
 } // namespace terminal

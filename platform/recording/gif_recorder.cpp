@@ -68,7 +68,7 @@ struct Recorder::State {
     scaler::Fit text_fit =
         scaler::fit(render::text_width, render::text_height, scaler::Box{0, 0, width, height});
 
-    // Fails the recording: the reason kept, the .part file removed.
+    // Fails the recording: the reason kept, the temporary removed.
     bool fail(const std::string& reason) {
         if (failed) return false;
         failed = true;

@@ -11,7 +11,7 @@
 namespace gif_recorder {
 
 struct Options {
-    std::string path; // the GIF to make; written as path + ".part" and renamed when complete
+    std::string path; // the GIF to make, as output_file::Stream makes it: whole or not at all
     bool loop = true; // loop for ever (the Netscape extension), else play once
 };
 
@@ -25,9 +25,10 @@ using frame_clock::shortest_cs;
 // it differs from the one before.
 class Recorder {
   public:
-    // Creates the .part file: nullptr, with the reason, when it cannot be made.
+    // Creates the file's temporary: nullptr, with the reason ("PATH: reason"), when it cannot
+    // be made.
     static std::unique_ptr<Recorder> open(const Options& options, std::string& error);
-    ~Recorder(); // a recording not finished leaves no .part behind
+    ~Recorder(); // a recording not finished leaves nothing behind
     Recorder(const Recorder&) = delete;
     Recorder& operator=(const Recorder&) = delete;
 

@@ -97,7 +97,6 @@ class RecordingDisplay final : public Display {
 std::unique_ptr<Display> make_recording_display(std::unique_ptr<Display> shown,
                                                 std::unique_ptr<gif_recorder::Recorder> recorder,
                                                 bool real_clock) {
-    ending::watch_signals();
     auto recording = std::make_shared<Recording>();
     recording->recorder = std::move(recorder);
     recording->shown = std::move(shown);

@@ -108,9 +108,12 @@ void hostinit(int argc, char** argv) {
     // it starts.
     std::unique_ptr<gif_recorder::Recorder> recorder;
     if (record) {
-        std::string error;
-        recorder =
-            gif_recorder::Recorder::open({data_dir::from_start(*record), !record_once}, error);
+        const std::string path = data_dir::from_start(*record);
+        std::string error = data_dir::unreachable(path);
+        if (!error.empty())
+            error = path + ": " + error;
+        else
+            recorder = gif_recorder::Recorder::open({path, !record_once}, error);
         if (!recorder) {
             std::fprintf(stderr, "%s: cannot record the run: %s\n", program_name, error.c_str());
             ending::end_run(exit_status::bad_option);

@@ -50,6 +50,7 @@ const char keys_and_statuses[] =
     "  1     graphics start-up failed, or standard output could not be written\n"
     "  2     a bad option, or a --record FILE that cannot be made\n"
     "  3     an output asked for (shot:, dump:, --record) could not be written\n"
+    "  4     memory ran out: the run ended there\n"
     "  130   ended by SIGINT (Ctrl+C), 143 by SIGTERM, 128 + N by another signal N\n";
 
 // What an option does with its value: the message when it refuses it, else nothing.

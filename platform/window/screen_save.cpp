@@ -6,15 +6,28 @@
 #include "process/program_name.h"
 #include "process/screenshot_dir.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace screen_save {
 
 void save(render::Phases shown) {
+    save(shown, screenshot_dir::host_here());
+}
+
+void save(render::Phases shown, const screenshot_dir::Host& host) {
     using host::program_name;
-    const screenshot_dir::Choice place = screenshot_dir::choose_here();
+    // A place that took a new file but not its bytes (a full disk) is passed over from then
+    // on, as one that takes no file is.
+    std::vector<std::filesystem::path> failed;
+    screenshot_dir::Host places = host;
+    places.writable = [&](const std::filesystem::path& dir) {
+        return std::find(failed.begin(), failed.end(), dir) == failed.end() && host.writable(dir);
+    };
+    screenshot_dir::Choice place = screenshot_dir::choose(places);
     if (!place.dir) {
         std::fprintf(stderr, "%s\n", screenshot_dir::nowhere_message(place).c_str());
         return;
@@ -22,12 +35,19 @@ void save(render::Phases shown) {
     const auto name = [](int n) { return "npp-mnemo-" + std::to_string(n) + ".png"; };
     std::filesystem::path path = *place.dir / name(1);
     std::string png, error;
-    if (render::encode_png(render::frame(pc::machine.video, shown.blink_on, shown.cursor_on), png,
-                           error) &&
-        output_file::create_new(*place.dir, name, png, path, error))
-        std::fprintf(stderr, "%s: screen saved to %s\n", program_name, path.c_str());
-    else
+    if (!render::encode_png(render::frame(pc::machine.video, shown.blink_on, shown.cursor_on), png,
+                            error)) {
         std::fprintf(stderr, "%s: %s: %s\n", program_name, path.c_str(), error.c_str());
+        return;
+    }
+    for (; place.dir; place = screenshot_dir::choose(places)) {
+        if (output_file::create_new(*place.dir, name, png, path, error)) {
+            std::fprintf(stderr, "%s: screen saved to %s\n", program_name, path.c_str());
+            return;
+        }
+        std::fprintf(stderr, "%s: %s: %s\n", program_name, path.c_str(), error.c_str());
+        failed.push_back(*place.dir);
+    }
 }
 
 } // namespace screen_save

@@ -1,13 +1,18 @@
 // F12: the emulated screen as the window shows it, saved as a PNG file of its own size.
 #pragma once
 
+#include "process/screenshot_dir.h"
 #include "video/render.h"
 
 namespace screen_save {
 
 // Into the first npp-mnemo-N.png that is not there in any form, in the directory the run
 // started in or the first fallback that takes a file: a name already taken, even by a link, is
-// never written through. Told of on standard error either way; a failure does not end the run.
+// never written through. A place where the file cannot be written whole (a full disk) is told
+// of, and the next one that takes a file tried. Told of on standard error either way; a
+// failure does not end the run.
 void save(render::Phases shown);
+// The same, into the places of host.
+void save(render::Phases shown, const screenshot_dir::Host& host);
 
 } // namespace screen_save

@@ -84,7 +84,6 @@ bool connection_lost = false;
 class WindowDisplay final : public Display, private video::LiveScreen {
   public:
     explicit WindowDisplay(const WindowOptions& options) : options_(options) {
-        terminal::restore_on_signals();
         // The kernel lets a sleep end up to 50 us late by default, to gather wake-ups; over
         // the 404 delays of an animation pass that alone would add 20 ms.
         prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);

@@ -1,10 +1,10 @@
 // The GIF recorder on screens made by hand, its file read back with giflib's decoder: how the
 // program's clock becomes delays (rounded, carried, folded, split), what each frame stores, the
-// colour tables, the text cursor's turns, and the file's life (.part, finished once).
+// colour tables, the text cursor's turns, and the file's life (a temporary, finished once).
 #include "recording/gif_recorder.h"
 
-#include "support/run.h"
 #include "pc/machine.h"
+#include "support/run.h"
 #include "video/render.h"
 
 #include <gif_lib.h>
@@ -242,17 +242,18 @@ TEST_F(Recording, TheTextCursorsTurnsAreFramesOfTheirOwn) {
     }
 }
 
-// The file is written as run.gif.part and named run.gif only when finished; finished once,
-// samples after it change nothing. A recorder dropped unfinished leaves nothing.
+// The file is written under a temporary name and named run.gif only when finished; finished
+// once, samples after it change nothing. A recorder dropped unfinished leaves nothing.
 TEST_F(Recording, TheFileIsNamedOnlyWhenComplete) {
     {
         auto r = open();
         vga::Adapter& a = graphics_screen();
         ASSERT_TRUE(r->sample(0));
-        EXPECT_TRUE(std::filesystem::exists(dir / "run.gif.part"));
+        EXPECT_FALSE(std::filesystem::is_empty(dir.path())) << "no temporary";
         EXPECT_FALSE(std::filesystem::exists(path));
         ASSERT_TRUE(r->finish(10 * ms));
-        EXPECT_FALSE(std::filesystem::exists(dir / "run.gif.part"));
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1)
+            << "a temporary left";
         const auto size = std::filesystem::file_size(path);
         put(a, 5, 5, 3);
         EXPECT_TRUE(r->sample(20 * ms));

@@ -2,6 +2,7 @@
 // one line names the file and the reason, the status is 3 (1 on the failure path), and where
 // the file was to go nothing is changed or left behind. And when they can: whole, in place of
 // the file that was there.
+#include "support/background.h"
 #include "support/png_file.h"
 #include "support/run.h"
 
@@ -74,9 +75,9 @@ struct Unwritable {
     std::function<void(Scene&)> set_up;
     std::string reason;
     int status = 3;
-    std::string out{};            // the program's standard output on the terminal
-    bool file_size_limit = false; // run with 32 KB as the largest file it may write
-    std::string err_before{};     // what standard error says first, of something else
+    std::string out{};        // the program's standard output on the terminal
+    std::string shell{};      // commands of sh before the run (a limit): "" for none
+    std::string err_before{}; // what standard error says first, of something else
     friend void PrintTo(const Unwritable& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -93,12 +94,11 @@ TEST_P(UnwritableOutput, IsNamedWithItsReasonAndLeavesTheDirectoryAsItWas) {
 
     std::string keys = c.keys;
     keys.replace(keys.find('@'), 1, c.path);
-    const RunResult r =
-        c.file_size_limit ? run_program(scene.dir.path(),
-                                        {"-c", "ulimit -f 64 && trap '' XFSZ && exec \"$0\" \"$@\"",
-                                         NPP_BINARY, "--headless", "--keys", keys},
-                                        "", "/bin/sh")
-                          : run_headless(scene.dir.path(), keys);
+    const RunResult r = !c.shell.empty() ? run_program(scene.dir.path(),
+                                                       {"-c", c.shell + " && exec \"$0\" \"$@\"",
+                                                        NPP_BINARY, "--headless", "--keys", keys},
+                                                       "", "/bin/sh")
+                                         : run_headless(scene.dir.path(), keys);
 
     EXPECT_EQ(r.status, c.status);
     // The message names the file as the run took it: against the directory it started in.
@@ -168,13 +168,23 @@ INSTANTIATE_TEST_SUITE_P(
                        fill_up(s.dir / "small");
                    },
                    "No space left on device"},
+        // 32 KB as the largest file the process may write, its signal ignored as it comes.
         Unwritable{"DumpBeyondTheFileSizeLimit", "x,dump:@", "d.txt",
                    [](Scene& s) { write_file(s.dir / "d.txt", "a good earlier dump\n"); },
-                   "File too large", 3, "", true},
+                   "File too large", 3, "", "ulimit -f 64 && trap '' XFSZ"},
+        // The same with the signal's default action, which ends the process.
+        Unwritable{"DumpBeyondTheFileSizeLimitItsSignalAsItComes", "x,dump:@", "d.txt",
+                   [](Scene& s) { write_file(s.dir / "d.txt", "a good earlier dump\n"); },
+                   "File too large", 3, "", "ulimit -f 64"},
+        // A file that is there, in a directory that takes no new file to replace it with.
+        Unwritable{"ShotOverAFileOfProc", "x,shot:@", "/proc/self/status", nullptr,
+                   "its directory takes no new file"},
+        Unwritable{"ShotIntoAMissingDirectoryNamedWithASlash", "x,shot:@", "newdir/", nullptr,
+                   "No such file or directory"},
         // The program's failure path keeps its own status.
         Unwritable{"OnTheFailurePath", "dump:@,x", "missing/d.txt",
                    [](Scene& s) { write_file(s.dir / "vga.drv", "junk"); },
-                   "No such file or directory", 1, failure_texts, false,
+                   "No such file or directory", 1, failure_texts, "",
                    "npp-mnemo: vga.drv: damaged (bad magic)\n"}),
     [](const auto& info) { return info.param.name; });
 
@@ -190,6 +200,65 @@ TEST(UnwritableOutputs, TheRunGoesOnAndEndsWithStatus3) {
                          (scene.dir / "missing/b.txt").string() + ": No such file or directory\n");
     GraphicsDump menu;
     EXPECT_TRUE(parse_graphics_dump(read_file(scene.dir / "menu.txt"), menu));
+}
+
+// Beyond the largest file the process may write, with the limit's signal as it comes: that
+// output fails as on a full disk, and the run goes on to the next.
+TEST(UnwritableOutputs, BeyondTheFileSizeLimitTheRunGoesOn) {
+    Scene scene;
+    const RunResult r = run_program(scene.dir.path(),
+                                    {"-c", "ulimit -f 64 && exec \"$0\" \"$@\"", NPP_BINARY,
+                                     "--headless", "--keys", "x,dump:d.txt,shot:menu.png"},
+                                    "", "/bin/sh");
+    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(r.err, "npp-mnemo: " + (scene.dir / "d.txt").string() + ": File too large\n");
+    Picture menu;
+    EXPECT_TRUE(read_png((scene.dir / "menu.png").string(), menu));
+    EXPECT_EQ(names(directory_contents(scene.dir.path())),
+              "191.bmp (file) 58.bmp (file) menu.png (file) vga.drv (file) ");
+}
+
+// The directory the run started in removed before it starts: a relative name has no directory
+// to go to (the program runs in its data directory, which must not take it), and is an output
+// not written; an absolute name is written.
+TEST(UnwritableOutputs, ARelativeNameIsNotWrittenWhenTheStartDirectoryIsGone) {
+    Scene scene;
+    fs::create_directory(scene.dir / "start");
+    const std::string gone = "the directory the run started in is gone";
+    const RunResult r =
+        run_program(scene.dir / "start",
+                    {"-c", "rmdir ../start && exec \"$0\" \"$@\"", NPP_BINARY, "--data",
+                     scene.dir.path().string(), "--headless", "--keys",
+                     "x,shot:s.png,dump:d.txt,shot:" + (scene.dir / "kept.png").string()},
+                    "", "/bin/sh");
+    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(r.err, "npp-mnemo: s.png: " + gone + "\nnpp-mnemo: d.txt: " + gone + "\n");
+    EXPECT_EQ(names(directory_contents(scene.dir.path())),
+              "191.bmp (file) 58.bmp (file) kept.png (file) vga.drv (file) ");
+}
+
+// The same directory removed while the run goes on: what it was to take fails, said so, and
+// nothing lands in the data directory.
+TEST(UnwritableOutputs, ARelativeNameIsNotWrittenOnceTheStartDirectoryIsRemoved) {
+    Scene scene;
+    const fs::path start = scene.dir / "start";
+    fs::create_directory(start);
+    std::string keys = "x";
+    for (int n = 0; n < 300; ++n) keys += " dump:d.txt";
+    Background run({start, {"--data", scene.dir.path().string(), "--headless", "--keys", keys}});
+    ASSERT_TRUE(eventually([&] { return fs::exists(start / "d.txt"); }));
+    ASSERT_TRUE(run.stop()) << "the run ended first";
+    fs::remove_all(start);
+    run.resume();
+    const RunResult r = run.wait();
+    EXPECT_EQ(r.status, 3);
+    std::istringstream lines(r.err);
+    std::string line;
+    ASSERT_TRUE(std::getline(lines, line));
+    do EXPECT_EQ(line, "npp-mnemo: " + (start / "d.txt").string() + ": No such file or directory");
+    while (std::getline(lines, line));
+    EXPECT_EQ(names(directory_contents(scene.dir.path())),
+              "191.bmp (file) 58.bmp (file) vga.drv (file) ");
 }
 
 // --- Outputs written ---------------------------------------------------------------------

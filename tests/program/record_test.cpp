@@ -1,6 +1,7 @@
 // --record as a person meets its failures: a place that takes no file stops the run before it
 // starts, a write that fails later ends it with status 3 and leaves no file; and where a
 // relative name lands.
+#include "support/background.h"
 #include "support/run.h"
 
 #include <gtest/gtest.h>
@@ -38,7 +39,7 @@ TEST_P(UnwritableRecording, StopsTheRunBeforeItStarts) {
     EXPECT_EQ(r.err,
               "npp-mnemo: cannot record the run: " + target.string() + ": " + c.reason + "\n");
     EXPECT_FALSE(std::filesystem::exists(dir / "s.png")) << "the run started";
-    EXPECT_FALSE(std::filesystem::exists(target.string() + ".part"));
+    EXPECT_EQ(hidden_names(dir.path()), std::vector<std::string>{}) << "a temporary left";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -51,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 // A disk that fills during the run (here a limit on the size of a file, its signal ignored so
-// that the write fails instead): status 3, one line, neither the GIF nor its .part left.
+// that the write fails instead): status 3, one line, neither the GIF nor its temporary left.
 TEST(Recording, AWriteThatFailsLaterEndsTheRunWithStatus3AndNoFile) {
     TempDir dir;
     for (const char* name : {"vga.drv", "191.bmp", "58.bmp"}) dir.add_run_file(name);
@@ -64,7 +65,7 @@ TEST(Recording, AWriteThatFailsLaterEndsTheRunWithStatus3AndNoFile) {
     EXPECT_EQ(r.err, "npp-mnemo: cannot record the run: " + (dir / "run.gif").string() +
                          ": File too large\n");
     EXPECT_FALSE(std::filesystem::exists(dir / "run.gif"));
-    EXPECT_FALSE(std::filesystem::exists(dir / "run.gif.part"));
+    EXPECT_EQ(hidden_names(dir.path()), std::vector<std::string>{}) << "a temporary left";
 }
 
 // A relative name is of the directory the run started in, though the program runs in its data
@@ -81,7 +82,7 @@ TEST(Recording, ARelativeNameLandsWhereTheRunStarted) {
     const std::string gif = read_file(dir / "run.gif");
     EXPECT_EQ(gif.substr(0, 6), "GIF89a");
     EXPECT_EQ(gif.back(), ';') << "the GIF's trailer";
-    EXPECT_FALSE(std::filesystem::exists(dir / "run.gif.part"));
+    EXPECT_EQ(hidden_names(dir.path()), std::vector<std::string>{}) << "a temporary left";
     EXPECT_FALSE(std::filesystem::exists(dir / "data" / "run.gif"));
 }
 

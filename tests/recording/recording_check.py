@@ -39,6 +39,11 @@ def check(ok, what):
         print("FAIL:", what)
 
 
+def hidden_names(work):
+    """The temporaries of files being written: the names in work that start with a dot."""
+    return sorted(n for n in os.listdir(work) if n.startswith("."))
+
+
 def phases(t_us):
     """The cursor and blink phases at a moment: 70 frames a second, the cursor 16 on and 16
     off, blinking characters 32 and 32."""
@@ -206,7 +211,7 @@ def check_whole_run(binary, work):
     r = run(binary, work, " ".join(keys), "--record", "run.gif")
     took = time.monotonic() - started
     check(r.returncode == 0 and r.stderr == "", f"the recorded run: status {r.returncode}, {r.stderr!r}")
-    check(not os.path.exists(os.path.join(work, "run.gif.part")), "no .part left")
+    check(not hidden_names(work), f"no temporary left: {hidden_names(work)}")
     gif = gif_frames.Recording(os.path.join(work, "run.gif"))
     size = os.path.getsize(os.path.join(work, "run.gif"))
     print(f"recorded in {took:.3f} s: {len(gif.durations)} frames, {size} bytes")
@@ -265,16 +270,20 @@ def check_interrupted(binary, work, whole_size):
     # run is past its first pass by then.
     p = subprocess.Popen([binary, "--headless", "--keys", "x enter wait:100000000 esc", "--record",
                           "cut.gif"], cwd=work, stderr=subprocess.PIPE, text=True)
-    part = os.path.join(work, "cut.gif.part")
     deadline = time.monotonic() + 120  # only a run that hangs meets it
     while p.poll() is None and time.monotonic() < deadline:
-        if os.path.exists(part) and os.path.getsize(part) > 2 * whole_size:
-            break
+        # The file being written is hidden beside its name, as .cut.gif.XXXXXX.
+        parts = [n for n in os.listdir(work) if n.startswith(".cut.gif.")]
+        try:
+            if parts and os.path.getsize(os.path.join(work, parts[0])) > 2 * whole_size:
+                break
+        except FileNotFoundError:
+            pass
         time.sleep(0.01)
     p.send_signal(signal.SIGTERM)
     err = p.communicate(timeout=10)[1]
     check(p.returncode == -signal.SIGTERM, f"ended by SIGTERM: {p.returncode}, {err!r}")
-    check(not os.path.exists(os.path.join(work, "cut.gif.part")), "interrupted: no .part left")
+    check(not hidden_names(work), f"interrupted: no temporary left: {hidden_names(work)}")
     gif = gif_frames.Recording(os.path.join(work, "cut.gif"))
     check(len(gif.durations) > 404, f"interrupted after {len(gif.durations)} frames, past a pass")
     check(gif.durations[-1] == HOLD_CS, "interrupted: the last screen held")

@@ -29,6 +29,21 @@ void TempDir::add_run_file(const std::string& name) const {
                                std::filesystem::copy_options::overwrite_existing);
 }
 
+void TempDir::add_run_files() const {
+    for (const char* name : {"vga.drv", "191.bmp", "58.bmp"}) add_run_file(name);
+}
+
+std::set<std::string> names_in(const std::filesystem::path& dir) {
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        names.insert(e.path().filename().string());
+    return names;
+}
+
+bool whole_gif(const std::string& bytes) {
+    return bytes.size() > 13 && bytes.compare(0, 6, "GIF89a") == 0 && bytes.back() == ';';
+}
+
 std::string read_file(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);
     std::ostringstream s;

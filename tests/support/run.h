@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,8 @@ class TempDir {
     std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
     // Copies a file of the run directory (vga.drv, the pictures) into this directory.
     void add_run_file(const std::string& name) const;
+    // Copies all three.
+    void add_run_files() const;
 
   private:
     std::filesystem::path path_;
@@ -58,6 +61,12 @@ class ScratchFileSystem {
     bool mounted_ = false;
     std::string why_not_;
 };
+
+// The names a directory holds.
+std::set<std::string> names_in(const std::filesystem::path& dir);
+
+// Whether bytes are a GIF from its signature to its trailer.
+bool whole_gif(const std::string& bytes);
 
 // What a directory holds, name by name: "file " and its bytes, "directory", "fifo",
 // "link to TARGET" or "other".

@@ -7,6 +7,7 @@
 // are read back by Pillow (gif_frames.py).
 #include "x_session.h"
 
+#include "support/background.h"
 #include "support/png_file.h"
 #include "support/run.h"
 
@@ -200,7 +201,7 @@ TEST_P(WindowRecordingTest, HoldsTheScreensTheWindowShowed) {
     ASSERT_EQ(program->wait(patience), c.status) << program->err();
     const auto ended = Clock::now();
     EXPECT_EQ(program->err(), "");
-    EXPECT_FALSE(std::filesystem::exists(dir / "run.gif.part"));
+    EXPECT_EQ(hidden_names(dir.path()), std::vector<std::string>{}) << "no temporary left";
 
     const Gif run = window_run();
     ASSERT_FALSE(run.frames.empty());

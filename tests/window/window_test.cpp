@@ -377,7 +377,8 @@ TEST_F(WindowTest, TheTitleSaysSoWhileAKeyHasWaitedMoreThanASecond) {
     ASSERT_EQ(shot.status, 0) << shot.err;
     const Picture screen = read_shot(dir / "keys.png");
     Process::Options options = x->on_screen(dir.path());
-    options.set_environment.push_back("KEY_ECHO_BUSY_MS=signal");
+    const std::filesystem::path go_on = dir / "go-on";
+    options.set_environment.push_back("KEY_ECHO_BUSY_MS=until:" + go_on.string());
     program = std::make_unique<Process>(std::vector<std::string>{KEY_ECHO_PROGRAM}, options);
     const unsigned long window = x->find_window(patience);
     ASSERT_NE(window, 0u) << "no window named npp-mnemo: " << program->err();
@@ -402,7 +403,7 @@ TEST_F(WindowTest, TheTitleSaysSoWhileAKeyHasWaitedMoreThanASecond) {
     EXPECT_FALSE(read("98\n")) << "b was read while the program was busy";
     EXPECT_EQ(mismatch(x->capture(window), screen), "") << "the screen changed";
 
-    program->signal(SIGUSR1);
+    write_file(go_on, "");
     ASSERT_TRUE(until([&] { return read("98\n"); })) << "b was not read";
     EXPECT_TRUE(until([&] { return x->title(window) == "npp-mnemo"; }))
         << "the title is still " << x->title(window);
@@ -539,7 +540,8 @@ TEST_F(WindowTest, F12PassesOverLinksAndNeverWritesThroughThem) {
 
 // A screenshot that cannot be written is told of, and the run goes on and ends as it would
 // have: the status is the run's own. Started on a full disk, which still takes new empty files,
-// so that the screenshot is to go there.
+// so that the screenshot is to go there, with no other place to fall back to (the home
+// directory in /proc, which takes none).
 TEST_F(WindowTest, AFailedF12IsToldOfAndChangesNoStatus) {
     const std::filesystem::path full = dir / "full";
     ScratchFileSystem disk(full, "64k");
@@ -552,6 +554,8 @@ TEST_F(WindowTest, AFailedF12IsToldOfAndChangesNoStatus) {
     }
     Process::Options options = x->on_screen(full);
     options.output_dir = dir.path();
+    options.set_environment.push_back("HOME=/proc");
+    options.unset_environment.push_back("XDG_CONFIG_HOME");
     program = std::make_unique<Process>(
         std::vector<std::string>{NPP_BINARY, "--data", dir.path().string(), "--scale", "2"},
         options);

@@ -1,0 +1,132 @@
+// Starting the binary in the background with fork and exec, and waiting for its stops and end.
+#include "support/background.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <stdexcept>
+#include <thread>
+
+namespace testing_support {
+namespace {
+
+// An unnamed file for a standard stream, read back at the end.
+int unnamed_file() {
+    const int fd = ::open(std::filesystem::temp_directory_path().c_str(), O_TMPFILE | O_RDWR, 0600);
+    if (fd < 0) throw std::runtime_error("cannot make a file for a standard stream");
+    return fd;
+}
+
+std::string whole(int fd) {
+    std::string text;
+    char buffer[65536];
+    for (off_t at = 0;;) {
+        const ssize_t n = ::pread(fd, buffer, sizeof buffer, at);
+        if (n <= 0) return text;
+        text.append(buffer, static_cast<std::size_t>(n));
+        at += n;
+    }
+}
+
+} // namespace
+
+Background::Background(const Start& start) : out_(unnamed_file()), err_(unnamed_file()) {
+    std::vector<std::string> words{start.binary};
+    words.insert(words.end(), start.args.begin(), start.args.end());
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    const std::string dir = start.dir.string();
+    const int null = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    pid_ = ::fork();
+    if (pid_ < 0) throw std::runtime_error("fork failed");
+    if (pid_ == 0) {
+        // Only what is safe between fork and exec in a process with threads.
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
+        for (int sig = 1; sig < NSIG; ++sig) std::signal(sig, SIG_DFL);
+        for (const int sig : start.ignored) std::signal(sig, SIG_IGN);
+        const rlimit no_core{0, 0};
+        setrlimit(RLIMIT_CORE, &no_core);
+        for (const auto& [resource, value] : start.limits) {
+            const rlimit limit{value, value};
+            setrlimit(resource, &limit);
+        }
+        if (::chdir(dir.c_str()) != 0) _exit(126);
+        ::dup2(null, STDIN_FILENO);
+        ::dup2(out_, STDOUT_FILENO);
+        ::dup2(err_, STDERR_FILENO);
+        ::execv(argv[0], argv.data());
+        _exit(127);
+    }
+    ::close(null);
+}
+
+Background::~Background() {
+    if (!ended_) {
+        ::kill(pid_, SIGKILL);
+        wait();
+    }
+    ::close(out_);
+    ::close(err_);
+}
+
+void Background::signal(int sig) const {
+    ::kill(pid_, sig);
+}
+
+bool Background::stop() {
+    ::kill(pid_, SIGSTOP);
+    int status = 0;
+    while (::waitpid(pid_, &status, WUNTRACED) < 0)
+        if (errno != EINTR) return false;
+    if (WIFSTOPPED(status)) return true;
+    ended_ = true;
+    result_.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return false;
+}
+
+void Background::resume() {
+    ::kill(pid_, SIGCONT);
+}
+
+RunResult Background::wait() {
+    while (!ended_) {
+        int status = 0;
+        if (::waitpid(pid_, &status, 0) < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        if (WIFSTOPPED(status) || WIFCONTINUED(status)) continue;
+        ended_ = true;
+        result_.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    ended_ = true;
+    result_.out = whole(out_);
+    result_.err = whole(err_);
+    return result_;
+}
+
+bool eventually(const std::function<bool()>& condition) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+std::vector<std::string> hidden_names(const std::filesystem::path& dir) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator e(dir, ec), end; !ec && e != end; e.increment(ec))
+        if (const std::string name = e->path().filename().string(); name[0] == '.')
+            names.push_back(name);
+    return names;
+}
+
+} // namespace testing_support
