@@ -1,6 +1,7 @@
 // The page in Debian's Chromium: it opens from a file and from a local server, shows what the
 // headless display shows at the same moments pixel for pixel, takes every key in order, keeps
-// the program's timing, saves its screen on F12 and runs again when asked.
+// the program's timing, saves its screen on F12, tells a flood of keys once, and runs again when
+// asked.
 //
 // Screens during the animation are compared on the page's own clock (the program halts where
 // the test stops it, as the headless display's typist does); the keys and the timing are
@@ -163,6 +164,31 @@ test('F12 saves the screen as shown, at its own size; the run can be run again',
   await pressAndSettle(page, ['x']);
   assertSame(await canvasImage(page), expected, 'menu of the second run');
   noProblems(page);
+  await page.context().close();
+});
+
+test('a flood of keys is one warning in the console, with its count', async () => {
+  // All typed in one task of the page, before the program has its turn again: the buffer keeps
+  // 256 keys and drops the rest, which the program tells when it reads again. The first flood
+  // waits on the title page; the second, Esc and 300 x's in the menu, ends the run with most of
+  // it unread.
+  const page = await openPage(browser, fileUrl(), { ownClock: true });
+  await firstHalt(page);
+  const type = (keys) => page.evaluate((keys) => {
+    const canvas = document.getElementById('canvas');
+    for (const key of keys)
+      canvas.dispatchEvent(new KeyboardEvent('keydown', { key, code: key === 'x' ? 'KeyX' : key, bubbles: true, cancelable: true }));
+  }, keys);
+  const n = await halts(page);
+  await type(Array(3000).fill('x'));
+  await afterHalt(page, n);
+  await type(['Escape', ...Array(300).fill('x')]);
+  await page.waitForFunction(() => window.nppEnded !== undefined);
+  assert.equal(await page.evaluate(() => window.nppEnded), 0);
+  assert.deepEqual(page.problems, [
+    'console: npp-mnemo: keyboard buffer full (256 keys): 2744 keys dropped',
+    'console: npp-mnemo: keyboard buffer full (256 keys): 45 keys dropped',
+  ]);
   await page.context().close();
 });
 
