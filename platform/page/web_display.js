@@ -1,6 +1,7 @@
 // The web display's side in the browser: the canvas it draws into, the one wait and what wakes
 // it (a deadline, an animation frame, a key), the page's keys, the page's own clock for the
-// tests, and the program's standard output on its way to the emulated console.
+// tests, the program's standard output on its way to the emulated console, and at the end of
+// the run the module let go, so that a page that runs it again and again keeps one run alone.
 //
 // The page creates the module with: canvas (the canvas to draw into), ownClock (start on the
 // page's own clock, for the tests), onExit (the run has ended).
@@ -108,6 +109,14 @@ Module.nppDisplay = (() => {
       });
     },
 
+    // The run has ended. A port that listens is kept by the browser, and with its listener all
+    // that the listener's closure reaches: this whole module and its memory.
+    end() {
+      channel.port1.onmessage = null;
+      channel.port1.close();
+      channel.port2.close();
+    },
+
     // A keydown event of the page: true when the program takes the key.
     key(event) {
       // Keys typed while the page is still starting, and those of an input method, are not
@@ -178,6 +187,11 @@ Module.nppDisplay = (() => {
     }
   };
 })();
+
+// Whatever ends the run, the runtime's exit lets go of what would keep the module alive; its list
+// of what to do at the exit is there once the runtime is. (The embedded files are put in place
+// before, by a step of their own.)
+Module.preRun = [].concat(Module.preRun || [], () => addOnExit(() => Module.nppDisplay.end()));
 
 // The runtime calls exit when main returns at once; this main returns only after it has slept,
 // and then nothing tells the runtime. Once main has gone to sleep, its return ends the run as

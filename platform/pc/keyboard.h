@@ -10,7 +10,8 @@ namespace keyboard {
 using Key = pc::Key;
 inline constexpr std::size_t capacity = pc::KeyBuffer::capacity;
 
-// Queues a key; when the buffer is full the key is dropped with a line on standard error.
+// Queues a key; when the buffer is full the key is dropped, and the keys dropped are counted
+// and told in one line on standard error at the next read or at the end of the run.
 void press(Key key);
 // A code is waiting for getch (the second code of an extended key included).
 bool waiting();

@@ -1,5 +1,5 @@
 // The diagram and its animation on the screen: what is lit at chosen moments of a pass, the
-// screen after a pass, the length of a pass, and the keys typed meanwhile.
+// screen after a pass, the length of a pass, and the keys typed meanwhile, a flood of them too.
 #include "support/run.h"
 #include "support/screen.h"
 
@@ -115,5 +115,50 @@ TEST_F(Diagram, AKeyWaitingWhenTheDiagramIsDrawnMeansNoPass) {
     EXPECT_EQ(d.at(300, 140), 7); // the menu's first bar
     EXPECT_EQ(d.at(225, 125), 2);
 }
+
+// Keys typed by the thousand during a pass fill the keyboard buffer (256 keys); the rest are
+// dropped, and each flood is told in one line with its count once the program reads again.
+struct Flood {
+    const char* name;
+    std::string keys;
+    std::string err; // standard error, whole
+    friend void PrintTo(const Flood& c, std::ostream* os) { *os << c.name; }
+};
+
+std::string keys_x(int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += ",x";
+    return s;
+}
+
+std::string dropped(const char* count) {
+    return std::string("npp-mnemo: keyboard buffer full (256 keys): ") + count + " dropped\n";
+}
+
+class Floods : public ::testing::TestWithParam<Flood> {};
+
+TEST_P(Floods, EachIsToldInOneLineWithItsCount) {
+    TempDir dir;
+    for (const char* f : {"vga.drv", "58.bmp", "191.bmp"}) dir.add_run_file(f);
+    const RunResult r = run_headless(dir.path(), GetParam().keys);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, GetParam().err);
+}
+
+// All typed 100 ms into the pass, in the first of its delays that follows; the menu reads the
+// 256 kept after the pass. A second pass is started 40 s on, and floods again. Esc among the
+// keys ends the run with the rest of the flood unread.
+INSTANTIATE_TEST_SUITE_P(
+    Diagram, Floods,
+    ::testing::Values(
+        Flood{"ThreeThousandKeys", "x,enter,wait:100" + keys_x(3000), dropped("2744 keys")},
+        Flood{"OneKeyTooMany", "x,enter,wait:100" + keys_x(257), dropped("1 key")},
+        Flood{"ExactlyFull", "x,enter,wait:100" + keys_x(256), ""},
+        Flood{"TwoFloodsWithReadsBetween",
+              "x,enter,wait:100" + keys_x(300) + ",wait:40000,enter,wait:100" + keys_x(500),
+              dropped("44 keys") + dropped("244 keys")},
+        Flood{"EndedByEscWithTheFloodUnread", "x,enter,wait:100,esc" + keys_x(300),
+              dropped("45 keys")}),
+    [](const ::testing::TestParamInfo<Flood>& i) { return i.param.name; });
 
 } // namespace

@@ -1,6 +1,7 @@
 // The page in Debian's Chromium: it opens from a file and from a local server, shows what the
 // headless display shows at the same moments pixel for pixel, takes every key in order, keeps
-// the program's timing, saves its screen on F12 and runs again when asked.
+// the program's timing, saves its screen on F12, tells a flood of keys once, and runs again when
+// asked, as often as asked, each finished run let go.
 //
 // Screens during the animation are compared on the page's own clock (the program halts where
 // the test stops it, as the headless display's typist does); the keys and the timing are
@@ -165,6 +166,85 @@ test('F12 saves the screen as shown, at its own size; the run can be run again',
   noProblems(page);
   await page.context().close();
 });
+
+test('a flood of keys is one warning in the console, with its count', async () => {
+  // All typed in one task of the page, before the program has its turn again: the buffer keeps
+  // 256 keys and drops the rest, which the program tells when it reads again. The first flood
+  // waits on the title page; the second, Esc and 300 x's in the menu, ends the run with most of
+  // it unread.
+  const page = await openPage(browser, fileUrl(), { ownClock: true });
+  await firstHalt(page);
+  const type = (keys) => page.evaluate((keys) => {
+    const canvas = document.getElementById('canvas');
+    for (const key of keys)
+      canvas.dispatchEvent(new KeyboardEvent('keydown', { key, code: key === 'x' ? 'KeyX' : key, bubbles: true, cancelable: true }));
+  }, keys);
+  const n = await halts(page);
+  await type(Array(3000).fill('x'));
+  await afterHalt(page, n);
+  await type(['Escape', ...Array(300).fill('x')]);
+  await page.waitForFunction(() => window.nppEnded !== undefined);
+  assert.equal(await page.evaluate(() => window.nppEnded), 0);
+  assert.deepEqual(page.problems, [
+    'console: npp-mnemo: keyboard buffer full (256 keys): 2744 keys dropped',
+    'console: npp-mnemo: keyboard buffer full (256 keys): 45 keys dropped',
+  ]);
+  await page.context().close();
+});
+
+for (const [clock, ownClock] of [['its own clock', true], ['the real clock', false]]) {
+  test(`on ${clock}, every finished run is let go: after 16 runs one module and one memory live`, async () => {
+    // Each run's module and its WebAssembly memory watched through weak references; after a
+    // collection of the whole heap, what is still there is what something holds. The page holds
+    // the run in hand, and nothing else may: no run that ended, through its listeners, timers,
+    // frames, message ports or promises. The page's listeners stay as many as in the first run.
+    const page = await openPage(browser, fileUrl(), { ownClock });
+    await page.addInitScript(() => {
+      window.nppWatched = { memories: [], modules: [] };
+      const instantiate = WebAssembly.instantiate;
+      WebAssembly.instantiate = async function (...args) {
+        const result = await instantiate.apply(this, args);
+        for (const v of Object.values((result.instance || result).exports))
+          if (v instanceof WebAssembly.Memory) window.nppWatched.memories.push(new WeakRef(v));
+        return result;
+      };
+    });
+    await page.reload();
+    const cdp = await page.context().newCDPSession(page);
+    const alive = async () => {
+      await cdp.send('HeapProfiler.collectGarbage');
+      return page.evaluate(() => Object.fromEntries(Object.entries(window.nppWatched)
+        .map(([what, refs]) => [what, refs.filter((r) => r.deref() !== undefined).length])));
+    };
+    const listeners = async () => {
+      let count = 0;
+      for (const target of ['window', 'document', 'document.getElementById("canvas")']) {
+        const { result } = await cdp.send('Runtime.evaluate', { expression: target });
+        count += (await cdp.send('DOMDebugger.getEventListeners', { objectId: result.objectId })).listeners.length;
+        await cdp.send('Runtime.releaseObject', { objectId: result.objectId });
+      }
+      return count;
+    };
+    const runs = 16;
+    let first = 0;
+    for (let run = 1; run <= runs; ++run) {
+      if (run > 1) await page.locator('#again').click();
+      // The run to the menu and out by Esc, the program's own end.
+      await page.waitForFunction(() => window.nppRun.calledRun && !window.nppRun.ended);
+      await page.evaluate(() => window.nppWatched.modules.push(new WeakRef(window.nppRun)));
+      await page.keyboard.press('x');
+      await page.waitForFunction(() => document.getElementById('canvas').width === 640);
+      if (run === 1) first = await listeners();
+      await page.keyboard.press('Escape');
+      await page.waitForFunction(() => window.nppRun.ended);
+    }
+    assert.equal(await page.evaluate(() => window.nppWatched.memories.length), runs);
+    assert.deepEqual(await alive(), { memories: 1, modules: 1 }, 'the runs still alive');
+    assert.equal(await listeners(), first, 'listeners of the window, the document and the canvas');
+    noProblems(page);
+    await page.context().close();
+  });
+}
 
 test('a pass keeps to its 34,850 ms of delays: never early, late only as the timers were', async () => {
   // The real moments of the canvas's updates: the first frame of the diagram and the first of
