@@ -70,7 +70,6 @@ TEST(KeyboardDeathTest, AFloodStillUnreadIsToldAtTheEndOfTheRun) {
     EXPECT_EXIT(
         {
             ending::start();
-            ending::watch_signals();
             fresh_machine();
             flood(7);
             ::kill(::getpid(), SIGTERM);
