@@ -192,8 +192,10 @@ bool Recorder::finish(std::int64_t t_us) {
     State& s = *s_;
     if (s.failed) return false;
     if (s.done) return true;
-    if (!s.turn_until(std::max(t_us, s.latest_us))) return false;
-    if (!s.write_frame(hold_cs)) return false;
+    const std::int64_t end = std::max(t_us, s.latest_us);
+    if (!s.turn_until(end)) return false;
+    // The last screen stood until the end: its own time, then the hold.
+    if (!s.write_frame(s.clock.left_until(end) + hold_cs)) return false;
     std::string why;
     if (!s.gif->close(why)) return s.fail(why);
     s.gif.reset();

@@ -39,7 +39,8 @@ class Recorder {
     bool sample(std::int64_t t_us);
 
     // The run has ended at t_us (or at the latest sample, if later): the turns up to then, the
-    // last screen held for hold_cs, the file completed and given its name. Idempotent; false
+    // last screen shown until then and held for hold_cs more, the file completed and given its
+    // name. Idempotent; false
     // when the file cannot be written, and then no file is left.
     bool finish(std::int64_t t_us);
 

@@ -72,9 +72,10 @@ def first_on_moment(from_ms):
     return ms + 30
 
 
-def expected_delays(boundaries_us):
-    """The delays of screens that begin at the boundaries, the last one held: each frame in
-    centiseconds to the nearest of the clock, one under 2 cs folded into the next."""
+def expected_delays(boundaries_us, end_us):
+    """The delays of screens that begin at the boundaries, the last one shown until end_us and
+    then held: each frame in centiseconds to the nearest of the clock, one under 2 cs folded
+    into the next."""
     cs = lambda t: (t + 5000) // 10000  # noqa: E731
     out, written = [], 0
     for b in boundaries_us[1:]:
@@ -82,7 +83,7 @@ def expected_delays(boundaries_us):
         if d >= SHORTEST_CS:
             out.append(d)
             written += d
-    return out + [HOLD_CS]
+    return out + [max(0, cs(end_us) - written) + HOLD_CS]
 
 
 def scale_text(rgb720):
@@ -162,6 +163,7 @@ def main():
             shutil.copy(os.path.join(run_dir, f), work)
         whole_size = check_whole_run(binary, work)
         check_played_once(binary, work)
+        check_last_screen_time(binary, work)
         check_interrupted(binary, work, whole_size)
     if failures:
         print(f"{len(failures)} failed")
@@ -232,7 +234,7 @@ def check_whole_run(binary, work):
     boundaries = [0] + turns(0, 1000_000) + [1000_000, enter * 1000] + \
         [s * 1000 for s in step_starts[1:]] + [after_pass * 1000, legend * 1000] + \
         turns(legend * 1000, back * 1000) + [back * 1000]
-    want = expected_delays(boundaries)
+    want = expected_delays(boundaries, back * 1000)
     check(len(gif.durations) == len(want), f"{len(gif.durations)} frames, {len(want)} expected")
     check(gif.durations == want, "the delays: " + ", ".join(
         f"frame {n}: {a} cs, {b} expected" for n, (a, b) in enumerate(zip(gif.durations, want)) if a != b)[:500])
@@ -260,7 +262,18 @@ def check_played_once(binary, work):
     check(r.returncode == 0, f"--record-once: status {r.returncode}, {r.stderr!r}")
     gif = gif_frames.Recording(os.path.join(work, "once.gif"))
     check(gif.loop is None and b"NETSCAPE2.0" not in gif.raw, "--record-once: no loop extension")
+    # The script ends with the key: the run ends there, the menu with no time of its own.
     check(gif.durations == [HOLD_CS], f"--record-once: the menu alone, held: {gif.durations}")
+
+
+def check_last_screen_time(binary, work):
+    """The last screen shows for as long as it stood, then the hold: the menu's second item
+    stood 5 s before Esc ended the run."""
+    r = run(binary, work, "wait:1000,enter,wait:5000,down,wait:5000,esc", "--record", "last.gif")
+    check(r.returncode == 0, f"the last screen's run: status {r.returncode}, {r.stderr!r}")
+    gif = gif_frames.Recording(os.path.join(work, "last.gif"))
+    check(sum(gif.durations) == 1100 + HOLD_CS, f"the last screen's run: {sum(gif.durations)} cs")
+    check(gif.durations[-1] == 500 + HOLD_CS, f"the last screen's own 5 s: {gif.durations[-1]} cs")
 
 
 def check_interrupted(binary, work, whole_size):
