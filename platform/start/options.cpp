@@ -5,7 +5,9 @@
 #include "headless/script.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
+#include <filesystem>
 #include <system_error>
 #include <vector>
 
@@ -69,8 +71,21 @@ template <Action action> std::string ask(Options& o, std::string_view) {
     return {};
 }
 
+// The extension of a file's name, in lower case: "" for none (".gif" alone is a hidden file's
+// name, as std::filesystem has it).
+std::string extension(std::string_view file) {
+    std::string e = std::filesystem::path(file).extension().string();
+    for (char& c : e) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return e;
+}
+
 std::string take_record(Options& o, std::string_view v) {
     if (v.empty()) return "option --record needs a file name";
+    // A format the recorder does not write is refused, never written under the wrong name; a
+    // name with no extension takes the default, GIF.
+    if (const std::string e = extension(v); !e.empty() && e != ".gif")
+        return "--record " + script::printable(v) + ": the recorder writes .gif files (a name " +
+               "with no extension is a GIF too), not " + script::printable(e);
     o.record = std::string(v);
     return {};
 }

@@ -115,6 +115,10 @@ INSTANTIATE_TEST_SUITE_P(
         Taken{"LargestScale", {"--scale", "16"}, Want().scale(16)},
         Taken{"ScaleWithLeadingZeros", {"--scale", "007"}, Want().scale(7)},
         Taken{"Record", {"--record", "run.gif"}, Want().record("run.gif")},
+        // The extension in any case; none at all is a GIF too.
+        Taken{"RecordInCapitals", {"--record", "RUN.GIF"}, Want().record("RUN.GIF")},
+        Taken{"RecordWithoutAnExtension", {"--record", "run"}, Want().record("run")},
+        Taken{"RecordAHiddenName", {"--record", "dir.d/.gif"}, Want().record("dir.d/.gif")},
         Taken{"RecordOnceBeforeRecord",
               {"--record-once", "--record=run.gif"},
               Want().record("run.gif").once()},
@@ -199,6 +203,14 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"VersionWithAValue", {"--version=1"}, "option --version takes no value"},
         Refused{"RecordEmptyAfterAnEqualsSign", {"--record="}, "option --record needs a file name"},
         Refused{"RecordEmpty", {"--record", ""}, "option --record needs a file name"},
+        Refused{"RecordAFormatNotWritten",
+                {"--record", "out.avi"},
+                "--record out.avi: the recorder writes .gif files (a name with no extension "
+                "is a GIF too), not .avi"},
+        Refused{"RecordAFormatNotWrittenInCapitals",
+                {"--record=clip.PNG"},
+                "--record clip.PNG: the recorder writes .gif files (a name with no extension "
+                "is a GIF too), not .png"},
         Refused{"KeysWithoutHeadless", {"--keys", "x"}, "--keys needs --headless"},
         Refused{"HeadlessWithoutKeys", {"--headless"}, "--headless needs --keys LIST"},
         Refused{"ScaleWhenHeadless",
