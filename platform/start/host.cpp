@@ -84,7 +84,7 @@ void hostinit(int argc, char** argv) {
     if (!line.error.empty()) bad_usage(line.error);
     const options::Options& given = line.options;
     if (given.action == options::Options::Action::help) {
-        std::fputs(options::help().c_str(), stdout);
+        std::fputs(options::help(data_dir::installed().string()).c_str(), stdout);
         ending::end_run(exit_status::normal);
     }
     if (given.action == options::Options::Action::version) {

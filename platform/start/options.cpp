@@ -24,8 +24,7 @@ const char usage[] =
     "Shows the mnemonic diagram of a nuclear power plant with a water-cooled reactor, as the\n"
     "DOS program did on a VGA PC. It reads vga.drv, 191.bmp and 58.bmp from the directory\n"
     "given with --data, else from the current directory when vga.drv is there, else from\n"
-    "the installed " NPP_DATA_DIR ".\n"
-    "\n";
+    "the installed ";
 
 // What --keys LIST may hold, under its line.
 constexpr char key_tokens[] =
@@ -187,10 +186,10 @@ Parsed parse(std::span<const std::string_view> args) {
     return parsed;
 }
 
-std::string help() {
+std::string help(const std::string& data_dir) {
     std::size_t width = 0;
     for (const Option& o : all) width = std::max(width, shown(o).size());
-    std::string text = usage;
+    std::string text = usage + data_dir + ".\n\n";
     Group group = Group::general;
     for (const Option& o : all) {
         // The general options have no heading: those before the first heading are the run's

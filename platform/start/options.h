@@ -49,7 +49,7 @@ std::span<const Option> table();
 // messages leave out the program's name, which the caller puts before them.
 Parsed parse(std::span<const std::string_view> args);
 
-// What --help prints.
-std::string help();
+// What --help prints, naming data_dir as the installed data directory.
+std::string help(const std::string& data_dir);
 
 } // namespace options

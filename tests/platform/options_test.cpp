@@ -283,7 +283,7 @@ std::vector<std::string> lines_of(const std::string& text) {
 // The lines of --help that show an option: "  --data DIR     read the program's files...".
 std::vector<std::string> option_lines() {
     std::vector<std::string> shown;
-    for (const std::string& line : lines_of(options::help()))
+    for (const std::string& line : lines_of(options::help("/opt/npp/share/npp-mnemo")))
         if (line.starts_with("  -")) shown.push_back(line);
     return shown;
 }
@@ -317,7 +317,7 @@ TEST(Help, ShowsOnlyOptionsThatAreTaken) {
 // The part of --help that the table makes, byte for byte: the help in one column two blanks
 // after the longest option, the window's and the headless run's options under their headings.
 TEST(Help, ShowsTheOptionsUnderTheirHeadingsInOneColumn) {
-    const std::string text = options::help();
+    const std::string text = options::help("/opt/npp/share/npp-mnemo");
     const std::size_t first = text.find("\n\n  --data");
     const std::size_t keys = text.find("\n\nKeys:\n");
     ASSERT_NE(first, std::string::npos);
@@ -347,7 +347,7 @@ TEST(Help, ShowsTheOptionsUnderTheirHeadingsInOneColumn) {
 }
 
 TEST(Help, NamesRecordInTheExitStatusesOfABadOptionAndAnOutputNotWritten) {
-    const std::string text = options::help();
+    const std::string text = options::help("/opt/npp/share/npp-mnemo");
     const std::size_t section = text.find("\nExit status:\n");
     ASSERT_NE(section, std::string::npos);
     const std::vector<std::string> lines = lines_of(text.substr(section));
@@ -362,10 +362,12 @@ TEST(Help, NamesRecordInTheExitStatusesOfABadOptionAndAnOutputNotWritten) {
     for (const char* number : {"0", "1", "130"}) EXPECT_NE(status(number), "") << number;
 }
 
+// The data directory is the one given: the one the program really uses, whatever the build
+// named.
 TEST(Help, StartsWithTheUsageAndNamesTheInstalledDataDirectory) {
-    const std::string text = options::help();
+    const std::string text = options::help("/opt/npp/share/npp-mnemo");
     EXPECT_TRUE(text.starts_with("usage: npp-mnemo [--data DIR]")) << text;
-    EXPECT_NE(text.find("the installed " NPP_INSTALLED_DATA_DIR ".\n"), std::string::npos);
+    EXPECT_NE(text.find("the installed /opt/npp/share/npp-mnemo.\n"), std::string::npos);
     EXPECT_TRUE(text.ends_with("\n")) << text;
 }
 
