@@ -82,7 +82,8 @@ struct Recorder::State {
     // shows (one pixel when nothing does: a frame still has to carry the time).
     bool write_frame(std::int64_t delay_cs) {
         std::string why;
-        if (!gif && !(gif = gif_writer::Writer::start(*file, global, options.loop, why)))
+        if (!gif &&
+            !(gif = gif_writer::Writer::start(*file, global, options.loop, options.scale, why)))
             return fail(why);
         // The first frame is all of the screen: before it a viewer shows nothing, or any
         // colour it likes.

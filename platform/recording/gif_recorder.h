@@ -13,6 +13,7 @@ namespace gif_recorder {
 struct Options {
     std::string path; // the GIF to make, as output_file::Stream makes it: whole or not at all
     bool loop = true; // loop for ever (the Netscape extension), else play once
+    int scale = 1;    // each pixel of the 640 x 480 frames a block of scale x scale
 };
 
 using frame_clock::hold_cs;

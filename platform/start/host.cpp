@@ -113,7 +113,8 @@ void hostinit(int argc, char** argv) {
         if (!error.empty())
             error = path + ": " + error;
         else
-            recorder = gif_recorder::Recorder::open({path, !record_once}, error);
+            recorder =
+                gif_recorder::Recorder::open({path, !record_once, given.record_scale}, error);
         if (!recorder) {
             std::fprintf(stderr, "%s: cannot record the run: %s\n", program_name, error.c_str());
             ending::end_run(exit_status::bad_option);

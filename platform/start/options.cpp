@@ -17,8 +17,8 @@ namespace {
 using Action = Options::Action;
 
 const char usage[] =
-    "usage: npp-mnemo [--data DIR] [--scale N] [--fullscreen] [--record FILE [--record-once]]\n"
-    "       npp-mnemo [--data DIR] --headless --keys LIST [--record FILE [--record-once]]\n"
+    "usage: npp-mnemo [--data DIR] [--scale N] [--fullscreen] [--record FILE [RECORD OPTIONS]]\n"
+    "       npp-mnemo [--data DIR] --headless --keys LIST [--record FILE [RECORD OPTIONS]]\n"
     "       npp-mnemo --help | --version\n"
     "\n"
     "Shows the mnemonic diagram of a nuclear power plant with a water-cooled reactor, as the\n"
@@ -28,13 +28,13 @@ const char usage[] =
 
 // What --keys LIST may hold, under its line.
 constexpr char key_tokens[] =
-    "                   a key name, in any case: enter (return) esc (escape) tab\n"
-    "                   backspace space up down left right home end pgup (pageup)\n"
-    "                   pgdn (pagedown) ins (insert) del (delete) f1 ... f10\n"
-    "                   or one printable character: type it (Ukrainian і, І as i, I)\n"
-    "                   wait:MS     wait MS milliseconds of the program's time\n"
-    "                   shot:PATH   save the screen as PNG\n"
-    "                   dump:PATH   save the screen as text\n";
+    "                    a key name, in any case: enter (return) esc (escape) tab\n"
+    "                    backspace space up down left right home end pgup (pageup)\n"
+    "                    pgdn (pagedown) ins (insert) del (delete) f1 ... f10\n"
+    "                    or one printable character: type it (Ukrainian і, І as i, I)\n"
+    "                    wait:MS     wait MS milliseconds of the program's time\n"
+    "                    shot:PATH   save the screen as PNG\n"
+    "                    dump:PATH   save the screen as text\n";
 
 const char keys_and_statuses[] =
     "\n"
@@ -89,15 +89,26 @@ std::string take_record(Options& o, std::string_view v) {
     return {};
 }
 
-std::string take_scale(Options& o, std::string_view v) {
-    int n = 0;
-    const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+// A whole number from 1 to most into n, else the message that names it as `what`.
+std::string take_whole(int& n, std::string_view v, int most, const std::string& what) {
+    int got = 0;
+    const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), got);
     // Digits only: from_chars alone would take a minus sign.
     if (v.empty() || v.find_first_not_of("0123456789") != std::string_view::npos ||
-        ec != std::errc() || n < 1 || n > 16)
-        return "bad scale '" + script::printable(v) + "' (a whole number from 1 to 16)";
-    o.scale = n;
+        ec != std::errc() || got < 1 || got > most)
+        return "bad " + what + " '" + script::printable(v) + "' (a whole number from 1 to " +
+               std::to_string(most) + ")";
+    n = got;
     return {};
+}
+
+std::string take_scale(Options& o, std::string_view v) {
+    return take_whole(o.scale, v, 16, "scale");
+}
+
+// Up to 8: a recording of 5120 x 3840 is more than any screen shows.
+std::string take_record_scale(Options& o, std::string_view v) {
+    return take_whole(o.record_scale, v, 8, "record scale");
 }
 
 constexpr Option all[] = {
@@ -106,6 +117,8 @@ constexpr Option all[] = {
      Group::general, take_record},
     {"--record-once", "", "make the recording play once (it loops for ever otherwise)",
      Group::general, set<&Options::record_once>},
+    {"--record-scale", "N", "record each pixel as an N x N block, N from 1 (the default) to 8",
+     Group::general, take_record_scale},
     {"--scale", "N", "show the 640 x 480 screen N times as large (default: as large as fits)",
      Group::window, take_scale},
     {"--fullscreen", "", "start in full screen", Group::window, set<&Options::fullscreen>},
@@ -183,6 +196,7 @@ Parsed parse(std::span<const std::string_view> args) {
     if (o.headless && (o.scale || o.fullscreen))
         return refused("--scale and --fullscreen are for the window, not --headless");
     if (o.record_once && !o.record) return refused("--record-once needs --record FILE");
+    if (given("--record-scale") && !o.record) return refused("--record-scale needs --record FILE");
     return parsed;
 }
 

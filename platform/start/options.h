@@ -16,7 +16,8 @@ struct Options {
     std::string keys;                  // read by script::parse
     std::optional<std::string> record; // --record FILE, never empty
     bool record_once = false;
-    int scale = 0; // 0: as large as fits
+    int record_scale = 1; // --record-scale N
+    int scale = 0;        // 0: as large as fits
     bool fullscreen = false;
 
     friend bool operator==(const Options&, const Options&) = default;

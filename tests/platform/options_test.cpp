@@ -32,7 +32,8 @@ void PrintTo(const Options& o, std::ostream* os) {
     *os << "{" << action_name(o.action) << ", data " << (o.data ? "'" + *o.data + "'" : "none")
         << ", headless " << o.headless << ", keys '" << o.keys << "', record "
         << (o.record ? "'" + *o.record + "'" : "none") << ", record once " << o.record_once
-        << ", scale " << o.scale << ", fullscreen " << o.fullscreen << "}";
+        << ", record scale " << o.record_scale << ", scale " << o.scale << ", fullscreen "
+        << o.fullscreen << "}";
 }
 
 } // namespace options
@@ -59,6 +60,9 @@ struct Want {
     }
     Want once() {
         return with([](Options& w) { w.record_once = true; });
+    }
+    Want record_scale(int n) {
+        return with([&](Options& w) { w.record_scale = n; });
     }
     Want scale(int n) {
         return with([&](Options& w) { w.scale = n; });
@@ -116,6 +120,9 @@ INSTANTIATE_TEST_SUITE_P(
         Taken{"ScaleWithLeadingZeros", {"--scale", "007"}, Want().scale(7)},
         Taken{"Record", {"--record", "run.gif"}, Want().record("run.gif")},
         // The extension in any case; none at all is a GIF too.
+        Taken{"RecordScale",
+              {"--record-scale=8", "--record", "r.gif"},
+              Want().record("r.gif").record_scale(8)},
         Taken{"RecordInCapitals", {"--record", "RUN.GIF"}, Want().record("RUN.GIF")},
         Taken{"RecordWithoutAnExtension", {"--record", "run"}, Want().record("run")},
         Taken{"RecordAHiddenName", {"--record", "dir.d/.gif"}, Want().record("dir.d/.gif")},
@@ -220,6 +227,9 @@ INSTANTIATE_TEST_SUITE_P(
                 {"--headless", "--keys", "x", "--fullscreen"},
                 "--scale and --fullscreen are for the window, not --headless"},
         Refused{"RecordOnceWithoutRecord", {"--record-once"}, "--record-once needs --record FILE"},
+        Refused{"RecordScaleWithoutRecord",
+                {"--record-scale", "2"},
+                "--record-scale needs --record FILE"},
         // The checks of the whole line, in their order.
         Refused{"KeysWithoutHeadlessBeforeRecordOnce",
                 {"--keys", "x", "--record-once"},
@@ -252,12 +262,23 @@ struct BadScale {
 
 class RefusesScale : public ::testing::TestWithParam<BadScale> {};
 
-// Digits only, from 1 to 16, after a blank or an equals sign alike.
-TEST_P(RefusesScale, NotAWholeNumberFrom1To16) {
+// Digits only, from 1 to 16 (to 8 for the recording), after a blank or an equals sign alike.
+TEST_P(RefusesScale, NotAWholeNumberInItsRange) {
     const BadScale& c = GetParam();
     const std::string error = "bad scale '" + c.shown + "' (a whole number from 1 to 16)";
     EXPECT_EQ(parse({"--scale", c.value}).error, error);
     EXPECT_EQ(parse({"--scale=" + c.value}).error, error);
+    const std::string record_error =
+        "bad record scale '" + c.shown + "' (a whole number from 1 to 8)";
+    EXPECT_EQ(parse({"--record", "r.gif", "--record-scale", c.value}).error, record_error);
+    EXPECT_EQ(parse({"--record-scale=" + c.value, "--record", "r.gif"}).error, record_error);
+}
+
+// The recording's own limit: 8 is taken, 9 is not, though --scale takes it.
+TEST(RefusesRecordScale, BeyondEight) {
+    EXPECT_EQ(parse({"--record", "r.gif", "--record-scale", "8"}).error, "");
+    EXPECT_EQ(parse({"--record", "r.gif", "--record-scale", "9"}).error,
+              "bad record scale '9' (a whole number from 1 to 8)");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -280,7 +301,7 @@ std::vector<std::string> lines_of(const std::string& text) {
     return lines;
 }
 
-// The lines of --help that show an option: "  --data DIR     read the program's files...".
+// The lines of --help that show an option: "  --data DIR        read the program's files...".
 std::vector<std::string> option_lines() {
     std::vector<std::string> shown;
     for (const std::string& line : lines_of(options::help("/opt/npp/share/npp-mnemo")))
@@ -327,22 +348,24 @@ TEST(Help, ShowsTheOptionsUnderTheirHeadingsInOneColumn) {
                                           [](const auto& o) { return o.name == "--keys"; });
     ASSERT_NE(keys_option, options::table().end());
     const std::string_view keys_more = keys_option->more;
-    EXPECT_TRUE(keys_more.starts_with("                   a key name")) << keys_more;
+    EXPECT_TRUE(keys_more.starts_with("                    a key name")) << keys_more;
     const std::string want =
-        "  --data DIR     read the program's files from DIR\n"
-        "  --record FILE  record the run as an animated GIF, at the program's own pace\n"
-        "  --record-once  make the recording play once (it loops for ever otherwise)\n"
+        "  --data DIR        read the program's files from DIR\n"
+        "  --record FILE     record the run as an animated GIF, at the program's own pace\n"
+        "  --record-once     make the recording play once (it loops for ever otherwise)\n"
+        "  --record-scale N  record each pixel as an N x N block, N from 1 (the default) to 8\n"
         "\n"
         "Window options:\n"
-        "  --scale N      show the 640 x 480 screen N times as large (default: as large as fits)\n"
-        "  --fullscreen   start in full screen\n"
+        "  --scale N         show the 640 x 480 screen N times as large (default: as large as "
+        "fits)\n"
+        "  --fullscreen      start in full screen\n"
         "\n"
         "Headless options:\n"
-        "  --headless     no window: a virtual screen and clock, keys typed from LIST\n"
-        "  --keys LIST    tokens separated by blanks or commas:\n" +
+        "  --headless        no window: a virtual screen and clock, keys typed from LIST\n"
+        "  --keys LIST       tokens separated by blanks or commas:\n" +
         std::string(keys_more) +
-        "  --help         show this text\n"
-        "  --version      show the version\n";
+        "  --help            show this text\n"
+        "  --version         show the version\n";
     EXPECT_EQ(text.substr(first + 2, keys + 1 - (first + 2)), want);
 }
 

@@ -164,6 +164,7 @@ def main():
         whole_size = check_whole_run(binary, work)
         check_played_once(binary, work)
         check_last_screen_time(binary, work)
+        check_scaled(binary, work)
         check_interrupted(binary, work, whole_size)
     if failures:
         print(f"{len(failures)} failed")
@@ -274,6 +275,28 @@ def check_last_screen_time(binary, work):
     gif = gif_frames.Recording(os.path.join(work, "last.gif"))
     check(sum(gif.durations) == 1100 + HOLD_CS, f"the last screen's run: {sum(gif.durations)} cs")
     check(gif.durations[-1] == 500 + HOLD_CS, f"the last screen's own 5 s: {gif.durations[-1]} cs")
+
+
+def check_scaled(binary, work):
+    """--record-scale 3: the same frames and delays as at scale 1, each pixel a 3 x 3 block; the
+    title page's mixed rows and the diagram's 1-pixel dashes alike."""
+    keys = ("wait:330 shot:title-s.png dump:title-s.txt wait:170 x enter wait:2010 shot:flow-s.png "
+            "wait:100 esc")
+    plain = run(binary, work, keys, "--record", "plain.gif")
+    scaled = run(binary, work, keys, "--record", "scaled.gif", "--record-scale", "3")
+    check(plain.returncode == 0 and scaled.returncode == 0,
+          f"scaled: status {plain.returncode}, {scaled.returncode}, {scaled.stderr!r}")
+    one = gif_frames.Recording(os.path.join(work, "plain.gif"))
+    three = gif_frames.Recording(os.path.join(work, "scaled.gif"))
+    check(three.size == (1920, 1440), f"scaled: size {three.size}")
+    check(three.durations == one.durations, "scaled: the same delays as at scale 1")
+    # The title page in its phases at 330 ms, and the diagram 2010 ms into the pass.
+    for ms, want in ((330, text_as_shown(os.path.join(work, "title-s.png"),
+                                         os.path.join(work, "title-s.txt"), *phases(330_000))),
+                     (2510, graphics_as_shown(os.path.join(work, "flow-s.png")))):
+        blocks = Image.frombytes("RGB", (640, 480), want).resize((1920, 1440), Image.NEAREST)
+        got = three.picture(three.frame_at(ms))
+        check(got == blocks.tobytes(), f"scaled at {ms} ms: not the shot in 3 x 3 blocks")
 
 
 def check_interrupted(binary, work, whole_size):
