@@ -195,8 +195,11 @@ bool Recorder::finish(std::int64_t t_us) {
     if (s.done) return true;
     const std::int64_t end = std::max(t_us, s.latest_us);
     if (!s.turn_until(end)) return false;
-    // The last screen stood until the end: its own time, then the hold.
-    if (!s.write_frame(s.clock.left_until(end) + hold_cs)) return false;
+    // The last screen stood until the end: its own time, then the hold. With no hold, a screen
+    // that stood no time is not shown at all (a viewer would show it for 10 cs), unless the
+    // recording has nothing else.
+    const std::int64_t last = s.clock.left_until(end) + s.options.hold_cs;
+    if ((last > 0 || !s.started) && !s.write_frame(last)) return false;
     std::string why;
     if (!s.gif->close(why)) return s.fail(why);
     s.gif.reset();

@@ -19,6 +19,7 @@ using Action = Options::Action;
 const char usage[] =
     "usage: npp-mnemo [--data DIR] [--scale N] [--fullscreen] [--record FILE [RECORD OPTIONS]]\n"
     "       npp-mnemo [--data DIR] --headless --keys LIST [--record FILE [RECORD OPTIONS]]\n"
+    "       npp-mnemo [--data DIR] --record-pass FILE [RECORD OPTIONS]\n"
     "       npp-mnemo --help | --version\n"
     "\n"
     "Shows the mnemonic diagram of a nuclear power plant with a water-cooled reactor, as the\n"
@@ -28,13 +29,13 @@ const char usage[] =
 
 // What --keys LIST may hold, under its line.
 constexpr char key_tokens[] =
-    "                    a key name, in any case: enter (return) esc (escape) tab\n"
-    "                    backspace space up down left right home end pgup (pageup)\n"
-    "                    pgdn (pagedown) ins (insert) del (delete) f1 ... f10\n"
-    "                    or one printable character: type it (Ukrainian і, І as i, I)\n"
-    "                    wait:MS     wait MS milliseconds of the program's time\n"
-    "                    shot:PATH   save the screen as PNG\n"
-    "                    dump:PATH   save the screen as text\n";
+    "                      a key name, in any case: enter (return) esc (escape) tab\n"
+    "                      backspace space up down left right home end pgup (pageup)\n"
+    "                      pgdn (pagedown) ins (insert) del (delete) f1 ... f10\n"
+    "                      or one printable character: type it (Ukrainian і, І as i, I)\n"
+    "                      wait:MS     wait MS milliseconds of the program's time\n"
+    "                      shot:PATH   save the screen as PNG\n"
+    "                      dump:PATH   save the screen as text\n";
 
 const char keys_and_statuses[] =
     "\n"
@@ -78,15 +79,25 @@ std::string extension(std::string_view file) {
     return e;
 }
 
-std::string take_record(Options& o, std::string_view v) {
-    if (v.empty()) return "option --record needs a file name";
+// The file of --record or --record-pass (`option`).
+std::string take_recording(Options& o, std::string_view v, const std::string& option) {
+    if (v.empty()) return "option " + option + " needs a file name";
     // A format the recorder does not write is refused, never written under the wrong name; a
     // name with no extension takes the default, GIF.
     if (const std::string e = extension(v); !e.empty() && e != ".gif")
-        return "--record " + script::printable(v) + ": the recorder writes .gif files (a name " +
-               "with no extension is a GIF too), not " + script::printable(e);
+        return option + " " + script::printable(v) + ": the recorder writes .gif files (a " +
+               "name with no extension is a GIF too), not " + script::printable(e);
     o.record = std::string(v);
     return {};
+}
+
+std::string take_record(Options& o, std::string_view v) {
+    return take_recording(o, v, "--record");
+}
+
+std::string take_record_pass(Options& o, std::string_view v) {
+    o.record_pass = true;
+    return take_recording(o, v, "--record-pass");
 }
 
 // A whole number from 1 to most into n, else the message that names it as `what`.
@@ -115,6 +126,9 @@ constexpr Option all[] = {
     {"--data", "DIR", "read the program's files from DIR", Group::general, keep<&Options::data>},
     {"--record", "FILE", "record the run as an animated GIF, at the program's own pace",
      Group::general, take_record},
+    {"--record-pass", "FILE",
+     "record one pass of the animation alone, headless, as a seamless loop", Group::general,
+     take_record_pass},
     {"--record-once", "", "make the recording play once (it loops for ever otherwise)",
      Group::general, set<&Options::record_once>},
     {"--record-scale", "N", "record each pixel as an N x N block, N from 1 (the default) to 8",
@@ -195,6 +209,11 @@ Parsed parse(std::span<const std::string_view> args) {
     if (o.headless && !given("--keys")) return refused("--headless needs --keys LIST");
     if (o.headless && (o.scale || o.fullscreen))
         return refused("--scale and --fullscreen are for the window, not --headless");
+    if (o.record_pass && given("--record"))
+        return refused("--record-pass and --record: one recording at a time");
+    if (o.record_pass && (o.headless || given("--keys") || o.scale || o.fullscreen))
+        return refused("--record-pass runs headless with keys of its own: no --headless, "
+                       "--keys, --scale or --fullscreen");
     if (o.record_once && !o.record) return refused("--record-once needs --record FILE");
     if (given("--record-scale") && !o.record) return refused("--record-scale needs --record FILE");
     return parsed;

@@ -14,7 +14,8 @@ struct Options {
     std::optional<std::string> data;   // --data DIR
     bool headless = false;             // then keys holds --keys LIST, as given
     std::string keys;                  // read by script::parse
-    std::optional<std::string> record; // --record FILE, never empty
+    std::optional<std::string> record; // --record FILE or --record-pass FILE, never empty
+    bool record_pass = false;          // --record-pass: a pass alone, headless
     bool record_once = false;
     int record_scale = 1; // --record-scale N
     int scale = 0;        // 0: as large as fits

@@ -196,6 +196,26 @@ TEST_F(Recording, EachFrameStoresOnlyTheRectangleThatChanged) {
     }
 }
 
+// With no hold (a recording that loops), the last screen shows for its own time alone, and one
+// that stood no time at all is left out: a viewer would show it for 10 cs.
+TEST_F(Recording, WithNoHoldTheLastScreenHasItsOwnTimeOrNoFrame) {
+    for (const std::int64_t end_ms : {250, 100}) {
+        std::string error;
+        auto r = gif_recorder::Recorder::open({path.string(), true, 1, 0}, error);
+        ASSERT_TRUE(r) << error;
+        vga::Adapter& a = graphics_screen();
+        ASSERT_TRUE(r->sample(0));
+        put(a, 7, 7, 4);
+        ASSERT_TRUE(r->sample(100 * ms));
+        ASSERT_TRUE(r->finish(end_ms * ms));
+        const Gif g = read_gif(path);
+        ASSERT_TRUE(g.read);
+        EXPECT_EQ(g.delays(), end_ms == 250 ? (std::vector<int>{10, 15}) : std::vector<int>{10})
+            << end_ms;
+        std::filesystem::remove(path);
+    }
+}
+
 // A screen held longer than a GIF delay holds (655.35 s) goes on in frames of one unchanged
 // pixel; the time adds up.
 TEST_F(Recording, AScreenHeldLongerThanADelayHoldsGoesOnInFramesOfOnePixel) {

@@ -32,8 +32,8 @@ void PrintTo(const Options& o, std::ostream* os) {
     *os << "{" << action_name(o.action) << ", data " << (o.data ? "'" + *o.data + "'" : "none")
         << ", headless " << o.headless << ", keys '" << o.keys << "', record "
         << (o.record ? "'" + *o.record + "'" : "none") << ", record once " << o.record_once
-        << ", record scale " << o.record_scale << ", scale " << o.scale << ", fullscreen "
-        << o.fullscreen << "}";
+        << ", record pass " << o.record_pass << ", record scale " << o.record_scale << ", scale "
+        << o.scale << ", fullscreen " << o.fullscreen << "}";
 }
 
 } // namespace options
@@ -60,6 +60,12 @@ struct Want {
     }
     Want once() {
         return with([](Options& w) { w.record_once = true; });
+    }
+    Want record_pass(std::string file) {
+        return with([&](Options& w) {
+            w.record = file;
+            w.record_pass = true;
+        });
     }
     Want record_scale(int n) {
         return with([&](Options& w) { w.record_scale = n; });
@@ -123,6 +129,9 @@ INSTANTIATE_TEST_SUITE_P(
         Taken{"RecordScale",
               {"--record-scale=8", "--record", "r.gif"},
               Want().record("r.gif").record_scale(8)},
+        Taken{"RecordPass",
+              {"--record-pass", "p.gif", "--record-scale", "2", "--data", "d"},
+              Want().record_pass("p.gif").record_scale(2).data("d")},
         Taken{"RecordInCapitals", {"--record", "RUN.GIF"}, Want().record("RUN.GIF")},
         Taken{"RecordWithoutAnExtension", {"--record", "run"}, Want().record("run")},
         Taken{"RecordAHiddenName", {"--record", "dir.d/.gif"}, Want().record("dir.d/.gif")},
@@ -227,6 +236,22 @@ INSTANTIATE_TEST_SUITE_P(
                 {"--headless", "--keys", "x", "--fullscreen"},
                 "--scale and --fullscreen are for the window, not --headless"},
         Refused{"RecordOnceWithoutRecord", {"--record-once"}, "--record-once needs --record FILE"},
+        Refused{"RecordPassAndRecord",
+                {"--record-pass", "p.gif", "--record", "r.gif"},
+                "--record-pass and --record: one recording at a time"},
+        Refused{"RecordPassHeadless",
+                {"--record-pass", "p.gif", "--headless", "--keys", "x"},
+                "--record-pass runs headless with keys of its own: no --headless, --keys, "
+                "--scale or --fullscreen"},
+        Refused{"RecordPassInAWindow",
+                {"--scale", "2", "--record-pass", "p.gif"},
+                "--record-pass runs headless with keys of its own: no --headless, --keys, "
+                "--scale or --fullscreen"},
+        Refused{"RecordPassAFormatNotWritten",
+                {"--record-pass", "p.mkv"},
+                "--record-pass p.mkv: the recorder writes .gif files (a name with no extension "
+                "is a GIF too), not .mkv"},
+        Refused{"RecordPassEmpty", {"--record-pass="}, "option --record-pass needs a file name"},
         Refused{"RecordScaleWithoutRecord",
                 {"--record-scale", "2"},
                 "--record-scale needs --record FILE"},
@@ -301,7 +326,7 @@ std::vector<std::string> lines_of(const std::string& text) {
     return lines;
 }
 
-// The lines of --help that show an option: "  --data DIR        read the program's files...".
+// The lines of --help that show an option: "  --data DIR          read the program's files...".
 std::vector<std::string> option_lines() {
     std::vector<std::string> shown;
     for (const std::string& line : lines_of(options::help("/opt/npp/share/npp-mnemo")))
@@ -348,24 +373,26 @@ TEST(Help, ShowsTheOptionsUnderTheirHeadingsInOneColumn) {
                                           [](const auto& o) { return o.name == "--keys"; });
     ASSERT_NE(keys_option, options::table().end());
     const std::string_view keys_more = keys_option->more;
-    EXPECT_TRUE(keys_more.starts_with("                    a key name")) << keys_more;
+    EXPECT_TRUE(keys_more.starts_with("                      a key name")) << keys_more;
     const std::string want =
-        "  --data DIR        read the program's files from DIR\n"
-        "  --record FILE     record the run as an animated GIF, at the program's own pace\n"
-        "  --record-once     make the recording play once (it loops for ever otherwise)\n"
-        "  --record-scale N  record each pixel as an N x N block, N from 1 (the default) to 8\n"
+        "  --data DIR          read the program's files from DIR\n"
+        "  --record FILE       record the run as an animated GIF, at the program's own pace\n"
+        "  --record-pass FILE  record one pass of the animation alone, headless, as a seamless "
+        "loop\n"
+        "  --record-once       make the recording play once (it loops for ever otherwise)\n"
+        "  --record-scale N    record each pixel as an N x N block, N from 1 (the default) to 8\n"
         "\n"
         "Window options:\n"
-        "  --scale N         show the 640 x 480 screen N times as large (default: as large as "
+        "  --scale N           show the 640 x 480 screen N times as large (default: as large as "
         "fits)\n"
-        "  --fullscreen      start in full screen\n"
+        "  --fullscreen        start in full screen\n"
         "\n"
         "Headless options:\n"
-        "  --headless        no window: a virtual screen and clock, keys typed from LIST\n"
-        "  --keys LIST       tokens separated by blanks or commas:\n" +
+        "  --headless          no window: a virtual screen and clock, keys typed from LIST\n"
+        "  --keys LIST         tokens separated by blanks or commas:\n" +
         std::string(keys_more) +
-        "  --help            show this text\n"
-        "  --version         show the version\n";
+        "  --help              show this text\n"
+        "  --version           show the version\n";
     EXPECT_EQ(text.substr(first + 2, keys + 1 - (first + 2)), want);
 }
 

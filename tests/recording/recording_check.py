@@ -165,6 +165,7 @@ def main():
         check_played_once(binary, work)
         check_last_screen_time(binary, work)
         check_scaled(binary, work)
+        check_pass_alone(binary, work)
         check_interrupted(binary, work, whole_size)
     if failures:
         print(f"{len(failures)} failed")
@@ -297,6 +298,38 @@ def check_scaled(binary, work):
         blocks = Image.frombytes("RGB", (640, 480), want).resize((1920, 1440), Image.NEAREST)
         got = three.picture(three.frame_at(ms))
         check(got == blocks.tobytes(), f"scaled at {ms} ms: not the shot in 3 x 3 blocks")
+
+
+def check_pass_alone(binary, work):
+    """--record-pass: one pass alone, from its first moment (the recording's 0) to its end, no
+    hold, looping; each moment the headless screen at that moment of a pass, and its first frame
+    what follows the last one in a run that goes on into the next pass."""
+    r = subprocess.run([binary, "--record-pass", "pass.gif"], cwd=work, capture_output=True,
+                       text=True)
+    check(r.returncode == 0 and r.stdout == "" and r.stderr == "",
+          f"--record-pass: status {r.returncode}, {r.stdout!r}, {r.stderr!r}")
+    check(not hidden_names(work), f"--record-pass: no temporary left: {hidden_names(work)}")
+    gif = gif_frames.Recording(os.path.join(work, "pass.gif"))
+    check(gif.loop == 0, f"--record-pass: loops for ever: {gif.loop}")
+    check(sum(gif.durations) == PASS_MS // 10, f"--record-pass: {sum(gif.durations)} cs in all")
+    steps = [d // 10 for d, n in RUNS for _ in range(n)]
+    check(gif.durations == steps, "--record-pass: not the 404 steps of a pass: " +
+          str([(n, a, b) for n, (a, b) in enumerate(zip(gif.durations, steps)) if a != b][:5]))
+    # A run that starts a pass at its 0 and goes on into the next one, shot along the way.
+    sweep = sum(d * n for d, n in RUNS[:9])
+    moments = [10, 1234, sweep + 25, sweep + 50 * 100 + 25, PASS_MS - 50]
+    keys, clock = ["x", "enter"], 0
+    for ms in moments + [PASS_MS + 10]:
+        keys += [f"wait:{ms - clock}", f"shot:pass-{ms}.png"]
+        clock = ms
+    r = run(binary, work, " ".join(keys + ["esc"]))
+    check(r.returncode == 0, f"--record-pass: the headless run: status {r.returncode}, {r.stderr!r}")
+    for ms in moments:
+        want = graphics_as_shown(os.path.join(work, f"pass-{ms}.png"))
+        got = gif.picture(gif.frame_at(ms))
+        check(got == want, f"--record-pass at {ms} ms: first difference {first_difference(got, want)}")
+    after = graphics_as_shown(os.path.join(work, f"pass-{PASS_MS + 10}.png"))
+    check(gif.picture(0) == after, "--record-pass: the first frame is not what follows the last")
 
 
 def check_interrupted(binary, work, whole_size):
