@@ -117,7 +117,10 @@ void hostinit(int argc, char** argv) {
             error = path + ": " + error;
         else
             recorder = gif_recorder::Recorder::open({path, !record_once, given.record_scale,
-                                                     given.record_pass ? 0 : frame_clock::hold_cs},
+                                                     given.record_pass ? 0 : frame_clock::hold_cs,
+                                                     given.record_mp4
+                                                         ? gif_recorder::Options::Format::mp4
+                                                         : gif_recorder::Options::Format::gif},
                                                     error);
         if (!recorder) {
             std::fprintf(stderr, "%s: cannot record the run: %s\n", program_name, error.c_str());

@@ -82,12 +82,14 @@ std::string extension(std::string_view file) {
 // The file of --record or --record-pass (`option`).
 std::string take_recording(Options& o, std::string_view v, const std::string& option) {
     if (v.empty()) return "option " + option + " needs a file name";
-    // A format the recorder does not write is refused, never written under the wrong name; a
-    // name with no extension takes the default, GIF.
-    if (const std::string e = extension(v); !e.empty() && e != ".gif")
-        return option + " " + script::printable(v) + ": the recorder writes .gif files (a " +
-               "name with no extension is a GIF too), not " + script::printable(e);
+    // The extension chooses the format. One the recorder does not write is refused, never
+    // written under the wrong name; a name with no extension takes the default, GIF.
+    const std::string e = extension(v);
+    if (!e.empty() && e != ".gif" && e != ".mp4")
+        return option + " " + script::printable(v) + ": the recorder writes .gif and .mp4 " +
+               "files (a name with no extension is a GIF), not " + script::printable(e);
     o.record = std::string(v);
+    o.record_mp4 = e == ".mp4";
     return {};
 }
 
@@ -124,7 +126,7 @@ std::string take_record_scale(Options& o, std::string_view v) {
 
 constexpr Option all[] = {
     {"--data", "DIR", "read the program's files from DIR", Group::general, keep<&Options::data>},
-    {"--record", "FILE", "record the run as an animated GIF, at the program's own pace",
+    {"--record", "FILE", "record the run, as FILE.gif or FILE.mp4, at the program's own pace",
      Group::general, take_record},
     {"--record-pass", "FILE",
      "record one pass of the animation alone, headless, as a seamless loop", Group::general,

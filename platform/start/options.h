@@ -16,6 +16,7 @@ struct Options {
     std::string keys;                  // read by script::parse
     std::optional<std::string> record; // --record FILE or --record-pass FILE, never empty
     bool record_pass = false;          // --record-pass: a pass alone, headless
+    bool record_mp4 = false;           // the recording's name ends in .mp4, in any case
     bool record_once = false;
     int record_scale = 1; // --record-scale N
     int scale = 0;        // 0: as large as fits

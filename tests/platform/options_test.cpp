@@ -32,8 +32,8 @@ void PrintTo(const Options& o, std::ostream* os) {
     *os << "{" << action_name(o.action) << ", data " << (o.data ? "'" + *o.data + "'" : "none")
         << ", headless " << o.headless << ", keys '" << o.keys << "', record "
         << (o.record ? "'" + *o.record + "'" : "none") << ", record once " << o.record_once
-        << ", record pass " << o.record_pass << ", record scale " << o.record_scale << ", scale "
-        << o.scale << ", fullscreen " << o.fullscreen << "}";
+        << ", record pass " << o.record_pass << ", record scale " << o.record_scale << ", mp4 "
+        << o.record_mp4 << ", scale " << o.scale << ", fullscreen " << o.fullscreen << "}";
 }
 
 } // namespace options
@@ -66,6 +66,9 @@ struct Want {
             w.record = file;
             w.record_pass = true;
         });
+    }
+    Want mp4() {
+        return with([](Options& w) { w.record_mp4 = true; });
     }
     Want record_scale(int n) {
         return with([&](Options& w) { w.record_scale = n; });
@@ -132,6 +135,10 @@ INSTANTIATE_TEST_SUITE_P(
         Taken{"RecordPass",
               {"--record-pass", "p.gif", "--record-scale", "2", "--data", "d"},
               Want().record_pass("p.gif").record_scale(2).data("d")},
+        Taken{"RecordMp4", {"--record", "run.mp4"}, Want().record("run.mp4").mp4()},
+        Taken{"RecordPassMp4InCapitals",
+              {"--record-pass", "Pass.MP4"},
+              Want().record_pass("Pass.MP4").mp4()},
         Taken{"RecordInCapitals", {"--record", "RUN.GIF"}, Want().record("RUN.GIF")},
         Taken{"RecordWithoutAnExtension", {"--record", "run"}, Want().record("run")},
         Taken{"RecordAHiddenName", {"--record", "dir.d/.gif"}, Want().record("dir.d/.gif")},
@@ -221,12 +228,12 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"RecordEmpty", {"--record", ""}, "option --record needs a file name"},
         Refused{"RecordAFormatNotWritten",
                 {"--record", "out.avi"},
-                "--record out.avi: the recorder writes .gif files (a name with no extension "
-                "is a GIF too), not .avi"},
+                "--record out.avi: the recorder writes .gif and .mp4 files (a name with no "
+                "extension is a GIF), not .avi"},
         Refused{"RecordAFormatNotWrittenInCapitals",
                 {"--record=clip.PNG"},
-                "--record clip.PNG: the recorder writes .gif files (a name with no extension "
-                "is a GIF too), not .png"},
+                "--record clip.PNG: the recorder writes .gif and .mp4 files (a name with no "
+                "extension is a GIF), not .png"},
         Refused{"KeysWithoutHeadless", {"--keys", "x"}, "--keys needs --headless"},
         Refused{"HeadlessWithoutKeys", {"--headless"}, "--headless needs --keys LIST"},
         Refused{"ScaleWhenHeadless",
@@ -249,8 +256,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "--scale or --fullscreen"},
         Refused{"RecordPassAFormatNotWritten",
                 {"--record-pass", "p.mkv"},
-                "--record-pass p.mkv: the recorder writes .gif files (a name with no extension "
-                "is a GIF too), not .mkv"},
+                "--record-pass p.mkv: the recorder writes .gif and .mp4 files (a name with no "
+                "extension is a GIF), not .mkv"},
         Refused{"RecordPassEmpty", {"--record-pass="}, "option --record-pass needs a file name"},
         Refused{"RecordScaleWithoutRecord",
                 {"--record-scale", "2"},
@@ -376,7 +383,7 @@ TEST(Help, ShowsTheOptionsUnderTheirHeadingsInOneColumn) {
     EXPECT_TRUE(keys_more.starts_with("                      a key name")) << keys_more;
     const std::string want =
         "  --data DIR          read the program's files from DIR\n"
-        "  --record FILE       record the run as an animated GIF, at the program's own pace\n"
+        "  --record FILE       record the run, as FILE.gif or FILE.mp4, at the program's own pace\n"
         "  --record-pass FILE  record one pass of the animation alone, headless, as a seamless "
         "loop\n"
         "  --record-once       make the recording play once (it loops for ever otherwise)\n"

@@ -60,8 +60,8 @@ TEST(Recording, AFormatNotWrittenIsRefusedBeforeTheRunStarts) {
         run_program(dir.path(), {"--headless", "--keys", "shot:s.png x", "--record", "out.webm"});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "npp-mnemo: --record out.webm: the recorder writes .gif files (a name with "
-                     "no extension is a GIF too), not .webm\n(npp-mnemo --help lists the "
+    EXPECT_EQ(r.err, "npp-mnemo: --record out.webm: the recorder writes .gif and .mp4 files (a "
+                     "name with no extension is a GIF), not .webm\n(npp-mnemo --help lists the "
                      "options)\n");
     EXPECT_FALSE(std::filesystem::exists(dir / "out.webm"));
     EXPECT_FALSE(std::filesystem::exists(dir / "s.png")) << "the run started";
