@@ -43,6 +43,8 @@ install(FILES ${PACKAGE_DIR}/npp-mnemo.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/
 install(FILES packaging/npp-mnemo.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES README.md docs/differences.md packaging/copyright ${PACKAGE_DIR}/changelog.gz
   DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The pictures the README shows, where its links find them.
+install(FILES docs/menu.png docs/flow.gif DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
 
 # The Debian package: cpack -G DEB in the build directory.
 set(CPACK_GENERATOR DEB)

@@ -42,7 +42,21 @@ std::vector<std::filesystem::path> installed_places() {
     return places;
 }
 
+// Whatever it is: a vga.drv that cannot be read is the one the program meets its failure
+// with, and the reason is said.
+bool holds_driver(const std::filesystem::path& dir) {
+    std::error_code e;
+    return std::filesystem::exists(std::filesystem::symlink_status(dir / "vga.drv", e));
+}
+
 } // namespace
+
+std::filesystem::path installed() {
+    const std::vector<std::filesystem::path> places = installed_places();
+    for (const auto& p : places)
+        if (holds_driver(p)) return p;
+    return places.front();
+}
 
 Choice choose(const std::optional<std::filesystem::path>& given,
               const std::filesystem::path& current,
@@ -88,14 +102,8 @@ bool enter(const std::optional<std::filesystem::path>& given, std::string& error
                 (ec ? ec.message() : std::string("not a directory"));
         return false;
     }
-    const Choice c = choose(given, started_in.empty() ? "." : started_in, installed_places(),
-                            [](const std::filesystem::path& dir) {
-                                // Whatever it is: a vga.drv that cannot be read is the one
-                                // the program meets its failure with, and the reason is said.
-                                std::error_code e;
-                                return std::filesystem::exists(
-                                    std::filesystem::symlink_status(dir / "vga.drv", e));
-                            });
+    const Choice c =
+        choose(given, started_in.empty() ? "." : started_in, installed_places(), holds_driver);
     if (!c.found) std::fprintf(stderr, "%s\n", not_found_message(c).c_str());
     if (::chdir(c.dir.c_str()) != 0) {
         if (given) {

@@ -33,6 +33,10 @@ std::string not_found_message(const Choice& choice);
 // be entered is a bad command line: the message, and false.
 bool enter(const std::optional<std::filesystem::path>& given, std::string& error);
 
+// The installed data directory this program uses when the current directory lacks vga.drv:
+// the first of those enter() looks in that holds it, else the one the build names.
+std::filesystem::path installed();
+
 // The current directory when the run started: where files the person asked for belong.
 const std::filesystem::path& start_directory();
 

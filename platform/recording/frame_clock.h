@@ -7,7 +7,8 @@
 
 namespace frame_clock {
 
-// The last screen has no change after it to end it: it is held for this long, in centiseconds.
+// The last screen has no change after it to end it: after its own time, up to the run's end,
+// it is held for this long more, in centiseconds, so that a viewer sees where the run ended.
 inline constexpr int hold_cs = 300;
 
 // A frame of less than 2 cs is not written: browsers show a delay of 0 or 1 cs as 10 cs. Its
@@ -31,6 +32,11 @@ class Clock {
     std::int64_t delay_until(std::int64_t end_us) const {
         const std::int64_t delay = centiseconds(end_us) - written_cs_;
         return delay < shortest_cs ? 0 : delay;
+    }
+    // The time of a screen that ends at end_us, however short: the last one's own time.
+    std::int64_t left_until(std::int64_t end_us) const {
+        const std::int64_t left = centiseconds(end_us) - written_cs_;
+        return left < 0 ? 0 : left;
     }
     // A frame of delay_cs has been written.
     void written(std::int64_t delay_cs) { written_cs_ += delay_cs; }

@@ -4,6 +4,7 @@
 
 #include "process/output_file.h"
 #include "recording/gif_writer.h"
+#include "recording/mp4_writer.h"
 #include "video/presenter.h"
 #include "video/render.h"
 #include "video/scaler.h"
@@ -17,6 +18,11 @@ namespace {
 constexpr int width = gif_writer::width;
 constexpr int height = gif_writer::height;
 constexpr vga::Rect whole_frame{0, 0, width - 1, height - 1};
+
+// A moment of the program's clock in milliseconds, to the nearest.
+std::int64_t milliseconds(std::int64_t t_us) {
+    return (t_us + 500) / 1000;
+}
 
 std::size_t at(int x, int y) {
     return static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x);
@@ -51,6 +57,9 @@ struct Recorder::State {
     Options options;
     std::unique_ptr<output_file::Stream> file;
     std::unique_ptr<gif_writer::Writer> gif; // after the file: ended before it
+    std::unique_ptr<mp4_writer::Writer> mp4; // the same, for an MP4
+    std::int64_t shown_from_us = 0;          // when `screen`, as an MP4 frame, began
+    bool mp4_started = false;                // an MP4 frame has been put
     bool failed = false, done = false;
     std::string error;
 
@@ -75,6 +84,7 @@ struct Recorder::State {
         error = options.path + ": " + reason;
         file->abandon(); // the GIF's last writes fail quietly now
         gif.reset();
+        mp4.reset();
         return false;
     }
 
@@ -82,7 +92,8 @@ struct Recorder::State {
     // shows (one pixel when nothing does: a frame still has to carry the time).
     bool write_frame(std::int64_t delay_cs) {
         std::string why;
-        if (!gif && !(gif = gif_writer::Writer::start(*file, global, options.loop, why)))
+        if (!gif &&
+            !(gif = gif_writer::Writer::start(*file, global, options.loop, options.scale, why)))
             return fail(why);
         // The first frame is all of the screen: before it a viewer shows nothing, or any
         // colour it likes.
@@ -98,6 +109,23 @@ struct Recorder::State {
             r = {0, 0, 0, 0}; // the rest of a long delay: the same screen again
         }
         clock.written(delay_cs);
+        return true;
+    }
+
+    // The screen as an MP4 frame from its moment on.
+    bool put_mp4() {
+        std::string why;
+        if (!mp4 && !(mp4 = mp4_writer::Writer::start(*file, options.scale, why))) return fail(why);
+        if (!mp4->put(screen, milliseconds(shown_from_us), why)) return fail(why);
+        mp4_started = true;
+        return true;
+    }
+
+    // The screen ends at t: a frame, unless it began in the same millisecond.
+    bool end_mp4_screen(std::int64_t t) {
+        if (milliseconds(t) <= milliseconds(shown_from_us)) return true;
+        if (!put_mp4()) return false;
+        shown_from_us = t;
         return true;
     }
 
@@ -130,8 +158,12 @@ struct Recorder::State {
         const vga::Rect drawn = draw_fresh(update);
         const vga::Rect changed = drawn.empty() ? drawn : difference(fresh, screen, drawn);
         if (changed.empty()) return true;
-        if (const std::int64_t delay = clock.delay_until(t); delay > 0 && !write_frame(delay))
+        if (options.format == Options::Format::mp4) {
+            if (!end_mp4_screen(t)) return false;
+        } else if (const std::int64_t delay = clock.delay_until(t);
+                   delay > 0 && !write_frame(delay)) {
             return false;
+        }
         copy_rect(fresh, screen, changed);
         unwritten.add(changed.left, changed.top, changed.right, changed.bottom);
         return true;
@@ -192,9 +224,29 @@ bool Recorder::finish(std::int64_t t_us) {
     State& s = *s_;
     if (s.failed) return false;
     if (s.done) return true;
-    if (!s.turn_until(std::max(t_us, s.latest_us))) return false;
-    if (!s.write_frame(hold_cs)) return false;
+    const std::int64_t end = std::max(t_us, s.latest_us);
+    if (!s.turn_until(end)) return false;
     std::string why;
+    if (s.options.format == Options::Format::mp4) {
+        // The last screen as the GIF has it: its own time, then the hold.
+        const std::int64_t end_ms = milliseconds(end) + s.options.hold_cs * 10;
+        // A screen that stood no time is left out, as in the GIF, unless there is no other;
+        // that one lasts a millisecond at least.
+        const std::int64_t from_ms = milliseconds(s.shown_from_us);
+        const bool put_last = end_ms > from_ms || !s.mp4_started;
+        if (put_last && !s.put_mp4()) return false;
+        if (!s.mp4->close(put_last ? std::max(end_ms, from_ms + 1) : end_ms, why))
+            return s.fail(why);
+        s.mp4.reset();
+        if (!s.file->finish(why)) return s.fail(why);
+        s.done = true;
+        return true;
+    }
+    // The last screen stood until the end: its own time, then the hold. With no hold, a screen
+    // that stood no time is not shown at all (a viewer would show it for 10 cs), unless the
+    // recording has nothing else.
+    const std::int64_t last = s.clock.left_until(end) + s.options.hold_cs;
+    if ((last > 0 || !s.started) && !s.write_frame(last)) return false;
     if (!s.gif->close(why)) return s.fail(why);
     s.gif.reset();
     if (!s.file->finish(why)) return s.fail(why);

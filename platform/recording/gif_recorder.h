@@ -11,8 +11,15 @@
 namespace gif_recorder {
 
 struct Options {
-    std::string path; // the GIF to make, as output_file::Stream makes it: whole or not at all
+    std::string path; // the file to make, as output_file::Stream makes it: whole or not at all
     bool loop = true; // loop for ever (the Netscape extension), else play once
+    int scale = 1;    // each pixel of the 640 x 480 frames a block of scale x scale
+    // How long the last screen is held after its own time: a recording that loops seamlessly
+    // has none.
+    int hold_cs = frame_clock::hold_cs;
+    // An animated GIF; or an MP4 (H.264), each frame at its moment to the millisecond, none
+    // left out but a screen replaced within the same millisecond, which no one saw.
+    enum class Format { gif, mp4 } format = Format::gif;
 };
 
 using frame_clock::hold_cs;
@@ -39,8 +46,8 @@ class Recorder {
     bool sample(std::int64_t t_us);
 
     // The run has ended at t_us (or at the latest sample, if later): the turns up to then, the
-    // last screen held for hold_cs, the file completed and given its name. Idempotent; false
-    // when the file cannot be written, and then no file is left.
+    // last screen shown until then and held for the options' hold_cs more, the file completed and
+    // given its name. Idempotent; false when the file cannot be written, and then no file is left.
     bool finish(std::int64_t t_us);
 
     bool sampled() const;

@@ -99,6 +99,7 @@ Coded code_colours(const std::vector<std::uint32_t>& picture, const vga::Rect& r
 struct Writer::State {
     output_file::Stream* out = nullptr;
     std::array<std::uint32_t, 16> global{};
+    int scale = 1;
     GifFileType* gif = nullptr;
 
     ~State() {
@@ -124,10 +125,11 @@ Writer::~Writer() = default;
 
 std::unique_ptr<Writer> Writer::start(output_file::Stream& out,
                                       const std::array<std::uint32_t, 16>& global, bool loop,
-                                      std::string& error) {
+                                      int scale, std::string& error) {
     auto s = std::make_unique<State>();
     s->out = &out;
     s->global = global;
+    s->scale = scale;
     int err = 0;
     s->gif = EGifOpen(s.get(), State::output, &err);
     if (!s->gif) {
@@ -139,7 +141,8 @@ std::unique_ptr<Writer> Writer::start(output_file::Stream& out,
     std::array<GifColorType, 16> colours{};
     for (std::size_t c = 0; c < colours.size(); ++c) colours[c] = gif_colour(global[c]);
     ColorMapObject* map = GifMakeMapObject(16, colours.data());
-    const bool ok = map && EGifPutScreenDesc(gif, width, height, 8, 0, map) == GIF_OK;
+    const bool ok =
+        map && EGifPutScreenDesc(gif, width * scale, height * scale, 8, 0, map) == GIF_OK;
     GifFreeMapObject(map);
     if (!ok) {
         s->failed(error);
@@ -187,14 +190,21 @@ bool Writer::put(const std::vector<std::uint32_t>& picture, const vga::Rect& r, 
         GifFreeMapObject(gif->Image.ColorMap);
         gif->Image.ColorMap = nullptr;
     }
-    const bool ok = EGifPutImageDesc(gif, r.left, r.top, w, h, false, map) == GIF_OK;
+    const int n = s_->scale;
+    const bool ok =
+        EGifPutImageDesc(gif, r.left * n, r.top * n, w * n, h * n, false, map) == GIF_OK;
     GifFreeMapObject(map);
     if (!ok) return s_->failed(error);
-    for (int y = 0; y < h; ++y)
-        if (EGifPutLine(gif,
-                        &coded.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(w)],
-                        w) != GIF_OK)
-            return s_->failed(error);
+    // Each pixel an n x n block: each row widened, and put n times.
+    std::vector<GifPixelType> line(static_cast<std::size_t>(w) * static_cast<std::size_t>(n));
+    for (int y = 0; y < h; ++y) {
+        const GifPixelType* row =
+            &coded.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(w)];
+        for (std::size_t x = 0; x < line.size(); ++x)
+            line[x] = row[x / static_cast<std::size_t>(n)];
+        for (int copy = 0; copy < n; ++copy)
+            if (EGifPutLine(gif, line.data(), w * n) != GIF_OK) return s_->failed(error);
+    }
     return true;
 }
 

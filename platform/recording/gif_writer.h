@@ -1,4 +1,5 @@
-// An animated GIF of 640 x 480 frames, LZW-coded by giflib into a file made as it goes. Each
+// An animated GIF of 640 x 480 frames, each pixel shown as a square block of a whole scale,
+// LZW-coded by giflib into a file made as it goes. Each
 // frame is a rectangle drawn over the one before (no transparency, "do not dispose"); its
 // colours index the global table of the palette's 16 when they are all there, else a table of
 // the frame's own.
@@ -21,16 +22,18 @@ inline constexpr int height = vga::height;
 class Writer {
   public:
     // Writes the GIF's start into out: its screen with the global table, and, when loop, the
-    // extension that plays it for ever. nullptr with the reason when that cannot be written.
+    // extension that plays it for ever; its size is 640 x 480 times scale. nullptr with the
+    // reason when that cannot be written.
     static std::unique_ptr<Writer> start(output_file::Stream& out,
                                          const std::array<std::uint32_t, 16>& global, bool loop,
-                                         std::string& error);
+                                         int scale, std::string& error);
     ~Writer(); // a GIF not closed is ended there, into a stream that its owner then abandons
     Writer(const Writer&) = delete;
     Writer& operator=(const Writer&) = delete;
 
     // The rectangle r of picture (width x height, 0xRRGGBB, row by row) as a frame shown for
-    // delay_cs. False with the reason when it cannot be written.
+    // delay_cs, each pixel a block of scale x scale. False with the reason when it cannot be
+    // written.
     bool put(const std::vector<std::uint32_t>& picture, const vga::Rect& r, int delay_cs,
              std::string& error);
 

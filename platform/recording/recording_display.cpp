@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <mutex>
+#include <optional>
 
 namespace host {
 namespace {
@@ -17,6 +18,13 @@ struct Recording {
     std::unique_ptr<gif_recorder::Recorder> recorder;
     std::unique_ptr<Display> shown;
     bool real_clock;
+    bool pass_only;
+    std::int64_t start_us = 0; // the display's moment that is the recording's 0
+    bool recording = true;     // false before a pass that is to be recorded alone, and after it
+    std::optional<std::int64_t> pass_end_us; // where such a pass ended, in the recording's clock
+
+    // The display's clock as the recording's.
+    std::int64_t now() const { return shown->now() - start_us; }
 
     void report() const {
         std::fprintf(stderr, "%s: cannot record the run: %s\n", program_name,
@@ -29,7 +37,7 @@ struct Recording {
         bool written;
         {
             const std::lock_guard<std::mutex> hold(lock);
-            const std::int64_t end = real_clock ? shown->now() : recorder->latest_us();
+            const std::int64_t end = real_clock ? now() : recorder->latest_us();
             written = recorder->finish(end);
         }
         if (!written) report();
@@ -49,10 +57,20 @@ class RecordingDisplay final : public Display {
     std::int64_t now() override { return r_->shown->now(); }
 
     bool wait_for_key() override {
+        if (r_->pass_only && r_->recorder->sampled()) {
+            // The pass is over: what the program draws now is not part of it.
+            r_->pass_end_us = r_->now();
+            r_->recording = false;
+            ending::end_run(exit_status::normal); // the recording is finished at the end
+        }
         sample();
         return r_->shown->wait_for_key();
     }
     void wait_until(std::int64_t until_us) override {
+        if (r_->pass_only && !r_->recorder->sampled()) {
+            r_->start_us = r_->shown->now();
+            r_->recording = true;
+        }
         sample();
         r_->shown->wait_until(until_us);
     }
@@ -62,9 +80,11 @@ class RecordingDisplay final : public Display {
         {
             const std::lock_guard<std::mutex> hold(r_->lock);
             const bool reported = r_->recorder->failed();
-            // A run that ended before its first wait has its screen of that moment.
-            if (!r_->recorder->sampled()) r_->recorder->sample(r_->shown->now());
-            written = r_->recorder->finish(r_->shown->now()) || reported;
+            // A run that ended before its first wait has its screen of that moment; a pass
+            // recorded alone ends where the pass did.
+            if (!r_->recorder->sampled()) r_->recorder->sample(r_->now());
+            const std::int64_t end = r_->pass_end_us.value_or(r_->now());
+            written = r_->recorder->finish(end) || reported;
         }
         r_->shown->finish();
         if (!written) {
@@ -77,10 +97,11 @@ class RecordingDisplay final : public Display {
   private:
     // The screen as the program's wait finds it, into the recording.
     void sample() {
+        if (!r_->recording) return;
         bool written;
         {
             const std::lock_guard<std::mutex> hold(r_->lock);
-            written = r_->recorder->sample(r_->shown->now());
+            written = r_->recorder->sample(r_->now());
         }
         if (!written) {
             r_->report();
@@ -96,11 +117,13 @@ class RecordingDisplay final : public Display {
 
 std::unique_ptr<Display> make_recording_display(std::unique_ptr<Display> shown,
                                                 std::unique_ptr<gif_recorder::Recorder> recorder,
-                                                bool real_clock) {
+                                                bool real_clock, bool pass_only) {
     auto recording = std::make_shared<Recording>();
     recording->recorder = std::move(recorder);
     recording->shown = std::move(shown);
     recording->real_clock = real_clock;
+    recording->pass_only = pass_only;
+    recording->recording = !pass_only;
     return std::make_unique<RecordingDisplay>(std::move(recording));
 }
 

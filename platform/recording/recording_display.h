@@ -15,8 +15,12 @@ namespace host {
 // run with the signal's status. Call before any other thread is started. real_clock: the
 // display's clock is real time (the window), so a signal ends the recording at its moment;
 // else at the latest sample.
+// pass_only: only one pass of the animation is recorded, its first moment the recording's 0:
+// from the program's first timed wait (the diagram's first present; the title page and the
+// menu wait for keys only) to its next wait for a key (the menu, after the pass), where the
+// recording ends with the pass's last screen and the run ends with status 0.
 std::unique_ptr<Display> make_recording_display(std::unique_ptr<Display> shown,
                                                 std::unique_ptr<gif_recorder::Recorder> recorder,
-                                                bool real_clock);
+                                                bool real_clock, bool pass_only = false);
 
 } // namespace host

@@ -84,15 +84,18 @@ void hostinit(int argc, char** argv) {
     if (!line.error.empty()) bad_usage(line.error);
     const options::Options& given = line.options;
     if (given.action == options::Options::Action::help) {
-        std::fputs(options::help().c_str(), stdout);
+        std::fputs(options::help(data_dir::installed().string()).c_str(), stdout);
         ending::end_run(exit_status::normal);
     }
     if (given.action == options::Options::Action::version) {
         std::puts("npp-mnemo " NPP_VERSION);
         ending::end_run(exit_status::normal);
     }
-    const bool headless = given.headless, record_once = given.record_once;
-    const std::string& keys = given.keys;
+    // A pass recorded alone: the title page left at once, the diagram started from the menu,
+    // and a key typed during the pass so that the menu comes after it, where the recording and
+    // the run end.
+    const bool headless = given.headless || given.record_pass, record_once = given.record_once;
+    const std::string keys = given.record_pass ? "x enter wait:100 space" : given.keys;
     const std::optional<std::string>& record = given.record;
     const std::optional<std::filesystem::path> data = given.data;
     const WindowOptions window{given.scale, given.fullscreen};
@@ -113,7 +116,12 @@ void hostinit(int argc, char** argv) {
         if (!error.empty())
             error = path + ": " + error;
         else
-            recorder = gif_recorder::Recorder::open({path, !record_once}, error);
+            recorder = gif_recorder::Recorder::open({path, !record_once, given.record_scale,
+                                                     given.record_pass ? 0 : frame_clock::hold_cs,
+                                                     given.record_mp4
+                                                         ? gif_recorder::Options::Format::mp4
+                                                         : gif_recorder::Options::Format::gif},
+                                                    error);
         if (!recorder) {
             std::fprintf(stderr, "%s: cannot record the run: %s\n", program_name, error.c_str());
             ending::end_run(exit_status::bad_option);
@@ -122,7 +130,9 @@ void hostinit(int argc, char** argv) {
 
     std::unique_ptr<Display> shown =
         headless ? make_headless_display(std::move(parsed.tokens)) : make_window_display(window);
-    if (recorder) shown = make_recording_display(std::move(shown), std::move(recorder), !headless);
+    if (recorder)
+        shown = make_recording_display(std::move(shown), std::move(recorder), !headless,
+                                       given.record_pass);
     use_display(std::move(shown));
     console::catch_standard_output();
     ending::at_end(finish_display);

@@ -5,7 +5,9 @@
 #include "headless/script.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
+#include <filesystem>
 #include <system_error>
 #include <vector>
 
@@ -15,25 +17,25 @@ namespace {
 using Action = Options::Action;
 
 const char usage[] =
-    "usage: npp-mnemo [--data DIR] [--scale N] [--fullscreen] [--record FILE [--record-once]]\n"
-    "       npp-mnemo [--data DIR] --headless --keys LIST [--record FILE [--record-once]]\n"
+    "usage: npp-mnemo [--data DIR] [--scale N] [--fullscreen] [--record FILE [RECORD OPTIONS]]\n"
+    "       npp-mnemo [--data DIR] --headless --keys LIST [--record FILE [RECORD OPTIONS]]\n"
+    "       npp-mnemo [--data DIR] --record-pass FILE [RECORD OPTIONS]\n"
     "       npp-mnemo --help | --version\n"
     "\n"
     "Shows the mnemonic diagram of a nuclear power plant with a water-cooled reactor, as the\n"
     "DOS program did on a VGA PC. It reads vga.drv, 191.bmp and 58.bmp from the directory\n"
     "given with --data, else from the current directory when vga.drv is there, else from\n"
-    "the installed " NPP_DATA_DIR ".\n"
-    "\n";
+    "the installed ";
 
 // What --keys LIST may hold, under its line.
 constexpr char key_tokens[] =
-    "                   a key name, in any case: enter (return) esc (escape) tab\n"
-    "                   backspace space up down left right home end pgup (pageup)\n"
-    "                   pgdn (pagedown) ins (insert) del (delete) f1 ... f10\n"
-    "                   or one printable character: type it (Ukrainian і, І as i, I)\n"
-    "                   wait:MS     wait MS milliseconds of the program's time\n"
-    "                   shot:PATH   save the screen as PNG\n"
-    "                   dump:PATH   save the screen as text\n";
+    "                      a key name, in any case: enter (return) esc (escape) tab\n"
+    "                      backspace space up down left right home end pgup (pageup)\n"
+    "                      pgdn (pagedown) ins (insert) del (delete) f1 ... f10\n"
+    "                      or one printable character: type it (Ukrainian і, І as i, I)\n"
+    "                      wait:MS     wait MS milliseconds of the program's time\n"
+    "                      shot:PATH   save the screen as PNG\n"
+    "                      dump:PATH   save the screen as text\n";
 
 const char keys_and_statuses[] =
     "\n"
@@ -69,29 +71,70 @@ template <Action action> std::string ask(Options& o, std::string_view) {
     return {};
 }
 
-std::string take_record(Options& o, std::string_view v) {
-    if (v.empty()) return "option --record needs a file name";
+// The extension of a file's name, in lower case: "" for none (".gif" alone is a hidden file's
+// name, as std::filesystem has it).
+std::string extension(std::string_view file) {
+    std::string e = std::filesystem::path(file).extension().string();
+    for (char& c : e) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return e;
+}
+
+// The file of --record or --record-pass (`option`).
+std::string take_recording(Options& o, std::string_view v, const std::string& option) {
+    if (v.empty()) return "option " + option + " needs a file name";
+    // The extension chooses the format. One the recorder does not write is refused, never
+    // written under the wrong name; a name with no extension takes the default, GIF.
+    const std::string e = extension(v);
+    if (!e.empty() && e != ".gif" && e != ".mp4")
+        return option + " " + script::printable(v) + ": the recorder writes .gif and .mp4 " +
+               "files (a name with no extension is a GIF), not " + script::printable(e);
     o.record = std::string(v);
+    o.record_mp4 = e == ".mp4";
+    return {};
+}
+
+std::string take_record(Options& o, std::string_view v) {
+    return take_recording(o, v, "--record");
+}
+
+std::string take_record_pass(Options& o, std::string_view v) {
+    o.record_pass = true;
+    return take_recording(o, v, "--record-pass");
+}
+
+// A whole number from 1 to most into n, else the message that names it as `what`.
+std::string take_whole(int& n, std::string_view v, int most, const std::string& what) {
+    int got = 0;
+    const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), got);
+    // Digits only: from_chars alone would take a minus sign.
+    if (v.empty() || v.find_first_not_of("0123456789") != std::string_view::npos ||
+        ec != std::errc() || got < 1 || got > most)
+        return "bad " + what + " '" + script::printable(v) + "' (a whole number from 1 to " +
+               std::to_string(most) + ")";
+    n = got;
     return {};
 }
 
 std::string take_scale(Options& o, std::string_view v) {
-    int n = 0;
-    const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
-    // Digits only: from_chars alone would take a minus sign.
-    if (v.empty() || v.find_first_not_of("0123456789") != std::string_view::npos ||
-        ec != std::errc() || n < 1 || n > 16)
-        return "bad scale '" + script::printable(v) + "' (a whole number from 1 to 16)";
-    o.scale = n;
-    return {};
+    return take_whole(o.scale, v, 16, "scale");
+}
+
+// Up to 8: a recording of 5120 x 3840 is more than any screen shows.
+std::string take_record_scale(Options& o, std::string_view v) {
+    return take_whole(o.record_scale, v, 8, "record scale");
 }
 
 constexpr Option all[] = {
     {"--data", "DIR", "read the program's files from DIR", Group::general, keep<&Options::data>},
-    {"--record", "FILE", "record the run as an animated GIF, at the program's own pace",
+    {"--record", "FILE", "record the run, as FILE.gif or FILE.mp4, at the program's own pace",
      Group::general, take_record},
+    {"--record-pass", "FILE",
+     "record one pass of the animation alone, headless, as a seamless loop", Group::general,
+     take_record_pass},
     {"--record-once", "", "make the recording play once (it loops for ever otherwise)",
      Group::general, set<&Options::record_once>},
+    {"--record-scale", "N", "record each pixel as an N x N block, N from 1 (the default) to 8",
+     Group::general, take_record_scale},
     {"--scale", "N", "show the 640 x 480 screen N times as large (default: as large as fits)",
      Group::window, take_scale},
     {"--fullscreen", "", "start in full screen", Group::window, set<&Options::fullscreen>},
@@ -168,14 +211,20 @@ Parsed parse(std::span<const std::string_view> args) {
     if (o.headless && !given("--keys")) return refused("--headless needs --keys LIST");
     if (o.headless && (o.scale || o.fullscreen))
         return refused("--scale and --fullscreen are for the window, not --headless");
+    if (o.record_pass && given("--record"))
+        return refused("--record-pass and --record: one recording at a time");
+    if (o.record_pass && (o.headless || given("--keys") || o.scale || o.fullscreen))
+        return refused("--record-pass runs headless with keys of its own: no --headless, "
+                       "--keys, --scale or --fullscreen");
     if (o.record_once && !o.record) return refused("--record-once needs --record FILE");
+    if (given("--record-scale") && !o.record) return refused("--record-scale needs --record FILE");
     return parsed;
 }
 
-std::string help() {
+std::string help(const std::string& data_dir) {
     std::size_t width = 0;
     for (const Option& o : all) width = std::max(width, shown(o).size());
-    std::string text = usage;
+    std::string text = usage + data_dir + ".\n\n";
     Group group = Group::general;
     for (const Option& o : all) {
         // The general options have no heading: those before the first heading are the run's

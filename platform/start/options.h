@@ -14,9 +14,12 @@ struct Options {
     std::optional<std::string> data;   // --data DIR
     bool headless = false;             // then keys holds --keys LIST, as given
     std::string keys;                  // read by script::parse
-    std::optional<std::string> record; // --record FILE, never empty
+    std::optional<std::string> record; // --record FILE or --record-pass FILE, never empty
+    bool record_pass = false;          // --record-pass: a pass alone, headless
+    bool record_mp4 = false;           // the recording's name ends in .mp4, in any case
     bool record_once = false;
-    int scale = 0; // 0: as large as fits
+    int record_scale = 1; // --record-scale N
+    int scale = 0;        // 0: as large as fits
     bool fullscreen = false;
 
     friend bool operator==(const Options&, const Options&) = default;
@@ -49,7 +52,7 @@ std::span<const Option> table();
 // messages leave out the program's name, which the caller puts before them.
 Parsed parse(std::span<const std::string_view> args);
 
-// What --help prints.
-std::string help();
+// What --help prints, naming data_dir as the installed data directory.
+std::string help(const std::string& data_dir);
 
 } // namespace options

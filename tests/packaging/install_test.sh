@@ -31,4 +31,22 @@ zcat "$root/share/man/man1/npp-mnemo.1.gz" | grep -q '^\.TH NPP-MNEMO 1 .*"npp-m
     echo "the manual page does not name the program's version" >&2
     exit 1
 }
+# --help names the data directory the installed program uses: the one beside its bin directory,
+# whatever prefix the build named.
+help=$("$root/bin/npp-mnemo" --help)
+grep -qF "the installed $root/share/npp-mnemo." <<<"$help" || {
+    echo "--help does not name the data directory in use, $root/share/npp-mnemo:" >&2
+    grep -A1 "the installed" <<<"$help" >&2
+    exit 1
+}
+# Every picture the installed README shows is installed where its link points.
+doc=$root/share/doc/npp-mnemo
+grep -o '!\[[^]]*\]([^)]*)' "$doc/README.md" | sed 's/.*](\(.*\))/\1/' | while read -r picture; do
+    [ -f "$doc/$picture" ] || { echo "the installed README shows $picture, not installed" >&2; exit 1; }
+done
+# The README's way to uninstall: every file the manifest names removed, nothing else left. The
+# manifest names the files as installed, without DESTDIR: here they are under the stage.
+sed "s|^|$work/stage|" "$build/install_manifest.txt" | xargs -d '\n' rm -f --
+left=$(find "$work/stage" -type f)
+[ -z "$left" ] || { echo "left after the uninstall:" >&2; echo "$left" >&2; exit 1; }
 echo "installed and ran from $work/stage"

@@ -122,7 +122,7 @@ class Recording : public ::testing::Test {
 // The delays follow the program's clock to the nearest centisecond, each frame ending where
 // the clock does: a change every 1/30 s gives 3, 3, 4, ..., and a second of them adds up to
 // 100 cs exactly. A change replaced within 2 cs is not a frame of its own: its time goes to
-// the next. The last screen is held.
+// the next. The last screen shows until the end of the run, then is held.
 TEST_F(Recording, DelaysAreTheClockToTheCentisecondWithTheRemainderCarried) {
     auto r = open();
     vga::Adapter& a = graphics_screen();
@@ -150,7 +150,7 @@ TEST_F(Recording, DelaysAreTheClockToTheCentisecondWithTheRemainderCarried) {
     // The 30th change, at 1000 ms, lasts no time; the next 10 ms, the next none: all three in
     // the frame that ends at 1500 ms.
     want.push_back(50);
-    want.push_back(gif_recorder::hold_cs); // whatever the time until the end
+    want.push_back(50 + gif_recorder::hold_cs); // its own 500 ms until the end, then the hold
     EXPECT_EQ(g.delays(), want);
     EXPECT_EQ(std::accumulate(want.begin(), want.begin() + 30, 0), 100);
 }
@@ -188,11 +188,31 @@ TEST_F(Recording, EachFrameStoresOnlyTheRectangleThatChanged) {
     EXPECT_EQ(rect(g.frames[1]), (std::array<int, 4>{10, 20, 21, 6}));
     // (10, 20) and (30, 25) as the GIF shows them, and (300, 400).
     EXPECT_EQ(rect(g.frames[2]), (std::array<int, 4>{10, 20, 291, 381}));
-    EXPECT_EQ(g.delays(), (std::vector<int>{10, 10, gif_recorder::hold_cs}));
+    EXPECT_EQ(g.delays(), (std::vector<int>{10, 10, 20 + gif_recorder::hold_cs}));
     for (const Frame& f : g.frames) {
         EXPECT_EQ(f.disposal, DISPOSE_DO_NOT);
         EXPECT_EQ(f.transparent, NO_TRANSPARENT_COLOR);
         EXPECT_EQ(f.local_colours, 0) << "graphics frames use the global table";
+    }
+}
+
+// With no hold (a recording that loops), the last screen shows for its own time alone, and one
+// that stood no time at all is left out: a viewer would show it for 10 cs.
+TEST_F(Recording, WithNoHoldTheLastScreenHasItsOwnTimeOrNoFrame) {
+    for (const std::int64_t end_ms : {250, 100}) {
+        std::string error;
+        auto r = gif_recorder::Recorder::open({path.string(), true, 1, 0}, error);
+        ASSERT_TRUE(r) << error;
+        vga::Adapter& a = graphics_screen();
+        ASSERT_TRUE(r->sample(0));
+        put(a, 7, 7, 4);
+        ASSERT_TRUE(r->sample(100 * ms));
+        ASSERT_TRUE(r->finish(end_ms * ms));
+        const Gif g = read_gif(path);
+        ASSERT_TRUE(g.read);
+        EXPECT_EQ(g.delays(), end_ms == 250 ? (std::vector<int>{10, 15}) : std::vector<int>{10})
+            << end_ms;
+        std::filesystem::remove(path);
     }
 }
 
@@ -229,7 +249,8 @@ TEST_F(Recording, TheTextCursorsTurnsAreFramesOfTheirOwn) {
     ASSERT_TRUE(r->finish(1000 * ms));
     const Gif g = read_gif(path);
     ASSERT_TRUE(g.read);
-    EXPECT_EQ(g.delays(), (std::vector<int>{23, 23, 23, 22, gif_recorder::hold_cs}));
+    // The last turn, at 914.3 ms, stands 9 cs to the end before the hold.
+    EXPECT_EQ(g.delays(), (std::vector<int>{23, 23, 23, 22, 9 + gif_recorder::hold_cs}));
     ASSERT_EQ(g.frames.size(), 5u);
     EXPECT_NE(g.frames[0].local_colours, 0) << "the mixed rows' colours";
     for (std::size_t n = 1; n < g.frames.size() - 1; ++n) {

@@ -32,7 +32,8 @@ void PrintTo(const Options& o, std::ostream* os) {
     *os << "{" << action_name(o.action) << ", data " << (o.data ? "'" + *o.data + "'" : "none")
         << ", headless " << o.headless << ", keys '" << o.keys << "', record "
         << (o.record ? "'" + *o.record + "'" : "none") << ", record once " << o.record_once
-        << ", scale " << o.scale << ", fullscreen " << o.fullscreen << "}";
+        << ", record pass " << o.record_pass << ", record scale " << o.record_scale << ", mp4 "
+        << o.record_mp4 << ", scale " << o.scale << ", fullscreen " << o.fullscreen << "}";
 }
 
 } // namespace options
@@ -59,6 +60,18 @@ struct Want {
     }
     Want once() {
         return with([](Options& w) { w.record_once = true; });
+    }
+    Want record_pass(std::string file) {
+        return with([&](Options& w) {
+            w.record = file;
+            w.record_pass = true;
+        });
+    }
+    Want mp4() {
+        return with([](Options& w) { w.record_mp4 = true; });
+    }
+    Want record_scale(int n) {
+        return with([&](Options& w) { w.record_scale = n; });
     }
     Want scale(int n) {
         return with([&](Options& w) { w.scale = n; });
@@ -115,6 +128,20 @@ INSTANTIATE_TEST_SUITE_P(
         Taken{"LargestScale", {"--scale", "16"}, Want().scale(16)},
         Taken{"ScaleWithLeadingZeros", {"--scale", "007"}, Want().scale(7)},
         Taken{"Record", {"--record", "run.gif"}, Want().record("run.gif")},
+        // The extension in any case; none at all is a GIF too.
+        Taken{"RecordScale",
+              {"--record-scale=8", "--record", "r.gif"},
+              Want().record("r.gif").record_scale(8)},
+        Taken{"RecordPass",
+              {"--record-pass", "p.gif", "--record-scale", "2", "--data", "d"},
+              Want().record_pass("p.gif").record_scale(2).data("d")},
+        Taken{"RecordMp4", {"--record", "run.mp4"}, Want().record("run.mp4").mp4()},
+        Taken{"RecordPassMp4InCapitals",
+              {"--record-pass", "Pass.MP4"},
+              Want().record_pass("Pass.MP4").mp4()},
+        Taken{"RecordInCapitals", {"--record", "RUN.GIF"}, Want().record("RUN.GIF")},
+        Taken{"RecordWithoutAnExtension", {"--record", "run"}, Want().record("run")},
+        Taken{"RecordAHiddenName", {"--record", "dir.d/.gif"}, Want().record("dir.d/.gif")},
         Taken{"RecordOnceBeforeRecord",
               {"--record-once", "--record=run.gif"},
               Want().record("run.gif").once()},
@@ -199,6 +226,14 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"VersionWithAValue", {"--version=1"}, "option --version takes no value"},
         Refused{"RecordEmptyAfterAnEqualsSign", {"--record="}, "option --record needs a file name"},
         Refused{"RecordEmpty", {"--record", ""}, "option --record needs a file name"},
+        Refused{"RecordAFormatNotWritten",
+                {"--record", "out.avi"},
+                "--record out.avi: the recorder writes .gif and .mp4 files (a name with no "
+                "extension is a GIF), not .avi"},
+        Refused{"RecordAFormatNotWrittenInCapitals",
+                {"--record=clip.PNG"},
+                "--record clip.PNG: the recorder writes .gif and .mp4 files (a name with no "
+                "extension is a GIF), not .png"},
         Refused{"KeysWithoutHeadless", {"--keys", "x"}, "--keys needs --headless"},
         Refused{"HeadlessWithoutKeys", {"--headless"}, "--headless needs --keys LIST"},
         Refused{"ScaleWhenHeadless",
@@ -208,6 +243,25 @@ INSTANTIATE_TEST_SUITE_P(
                 {"--headless", "--keys", "x", "--fullscreen"},
                 "--scale and --fullscreen are for the window, not --headless"},
         Refused{"RecordOnceWithoutRecord", {"--record-once"}, "--record-once needs --record FILE"},
+        Refused{"RecordPassAndRecord",
+                {"--record-pass", "p.gif", "--record", "r.gif"},
+                "--record-pass and --record: one recording at a time"},
+        Refused{"RecordPassHeadless",
+                {"--record-pass", "p.gif", "--headless", "--keys", "x"},
+                "--record-pass runs headless with keys of its own: no --headless, --keys, "
+                "--scale or --fullscreen"},
+        Refused{"RecordPassInAWindow",
+                {"--scale", "2", "--record-pass", "p.gif"},
+                "--record-pass runs headless with keys of its own: no --headless, --keys, "
+                "--scale or --fullscreen"},
+        Refused{"RecordPassAFormatNotWritten",
+                {"--record-pass", "p.mkv"},
+                "--record-pass p.mkv: the recorder writes .gif and .mp4 files (a name with no "
+                "extension is a GIF), not .mkv"},
+        Refused{"RecordPassEmpty", {"--record-pass="}, "option --record-pass needs a file name"},
+        Refused{"RecordScaleWithoutRecord",
+                {"--record-scale", "2"},
+                "--record-scale needs --record FILE"},
         // The checks of the whole line, in their order.
         Refused{"KeysWithoutHeadlessBeforeRecordOnce",
                 {"--keys", "x", "--record-once"},
@@ -240,12 +294,23 @@ struct BadScale {
 
 class RefusesScale : public ::testing::TestWithParam<BadScale> {};
 
-// Digits only, from 1 to 16, after a blank or an equals sign alike.
-TEST_P(RefusesScale, NotAWholeNumberFrom1To16) {
+// Digits only, from 1 to 16 (to 8 for the recording), after a blank or an equals sign alike.
+TEST_P(RefusesScale, NotAWholeNumberInItsRange) {
     const BadScale& c = GetParam();
     const std::string error = "bad scale '" + c.shown + "' (a whole number from 1 to 16)";
     EXPECT_EQ(parse({"--scale", c.value}).error, error);
     EXPECT_EQ(parse({"--scale=" + c.value}).error, error);
+    const std::string record_error =
+        "bad record scale '" + c.shown + "' (a whole number from 1 to 8)";
+    EXPECT_EQ(parse({"--record", "r.gif", "--record-scale", c.value}).error, record_error);
+    EXPECT_EQ(parse({"--record-scale=" + c.value, "--record", "r.gif"}).error, record_error);
+}
+
+// The recording's own limit: 8 is taken, 9 is not, though --scale takes it.
+TEST(RefusesRecordScale, BeyondEight) {
+    EXPECT_EQ(parse({"--record", "r.gif", "--record-scale", "8"}).error, "");
+    EXPECT_EQ(parse({"--record", "r.gif", "--record-scale", "9"}).error,
+              "bad record scale '9' (a whole number from 1 to 8)");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -268,10 +333,10 @@ std::vector<std::string> lines_of(const std::string& text) {
     return lines;
 }
 
-// The lines of --help that show an option: "  --data DIR     read the program's files...".
+// The lines of --help that show an option: "  --data DIR          read the program's files...".
 std::vector<std::string> option_lines() {
     std::vector<std::string> shown;
-    for (const std::string& line : lines_of(options::help()))
+    for (const std::string& line : lines_of(options::help("/opt/npp/share/npp-mnemo")))
         if (line.starts_with("  -")) shown.push_back(line);
     return shown;
 }
@@ -305,7 +370,7 @@ TEST(Help, ShowsOnlyOptionsThatAreTaken) {
 // The part of --help that the table makes, byte for byte: the help in one column two blanks
 // after the longest option, the window's and the headless run's options under their headings.
 TEST(Help, ShowsTheOptionsUnderTheirHeadingsInOneColumn) {
-    const std::string text = options::help();
+    const std::string text = options::help("/opt/npp/share/npp-mnemo");
     const std::size_t first = text.find("\n\n  --data");
     const std::size_t keys = text.find("\n\nKeys:\n");
     ASSERT_NE(first, std::string::npos);
@@ -315,27 +380,31 @@ TEST(Help, ShowsTheOptionsUnderTheirHeadingsInOneColumn) {
                                           [](const auto& o) { return o.name == "--keys"; });
     ASSERT_NE(keys_option, options::table().end());
     const std::string_view keys_more = keys_option->more;
-    EXPECT_TRUE(keys_more.starts_with("                   a key name")) << keys_more;
+    EXPECT_TRUE(keys_more.starts_with("                      a key name")) << keys_more;
     const std::string want =
-        "  --data DIR     read the program's files from DIR\n"
-        "  --record FILE  record the run as an animated GIF, at the program's own pace\n"
-        "  --record-once  make the recording play once (it loops for ever otherwise)\n"
+        "  --data DIR          read the program's files from DIR\n"
+        "  --record FILE       record the run, as FILE.gif or FILE.mp4, at the program's own pace\n"
+        "  --record-pass FILE  record one pass of the animation alone, headless, as a seamless "
+        "loop\n"
+        "  --record-once       make the recording play once (it loops for ever otherwise)\n"
+        "  --record-scale N    record each pixel as an N x N block, N from 1 (the default) to 8\n"
         "\n"
         "Window options:\n"
-        "  --scale N      show the 640 x 480 screen N times as large (default: as large as fits)\n"
-        "  --fullscreen   start in full screen\n"
+        "  --scale N           show the 640 x 480 screen N times as large (default: as large as "
+        "fits)\n"
+        "  --fullscreen        start in full screen\n"
         "\n"
         "Headless options:\n"
-        "  --headless     no window: a virtual screen and clock, keys typed from LIST\n"
-        "  --keys LIST    tokens separated by blanks or commas:\n" +
+        "  --headless          no window: a virtual screen and clock, keys typed from LIST\n"
+        "  --keys LIST         tokens separated by blanks or commas:\n" +
         std::string(keys_more) +
-        "  --help         show this text\n"
-        "  --version      show the version\n";
+        "  --help              show this text\n"
+        "  --version           show the version\n";
     EXPECT_EQ(text.substr(first + 2, keys + 1 - (first + 2)), want);
 }
 
 TEST(Help, NamesRecordInTheExitStatusesOfABadOptionAndAnOutputNotWritten) {
-    const std::string text = options::help();
+    const std::string text = options::help("/opt/npp/share/npp-mnemo");
     const std::size_t section = text.find("\nExit status:\n");
     ASSERT_NE(section, std::string::npos);
     const std::vector<std::string> lines = lines_of(text.substr(section));
@@ -350,10 +419,12 @@ TEST(Help, NamesRecordInTheExitStatusesOfABadOptionAndAnOutputNotWritten) {
     for (const char* number : {"0", "1", "130"}) EXPECT_NE(status(number), "") << number;
 }
 
+// The data directory is the one given: the one the program really uses, whatever the build
+// named.
 TEST(Help, StartsWithTheUsageAndNamesTheInstalledDataDirectory) {
-    const std::string text = options::help();
+    const std::string text = options::help("/opt/npp/share/npp-mnemo");
     EXPECT_TRUE(text.starts_with("usage: npp-mnemo [--data DIR]")) << text;
-    EXPECT_NE(text.find("the installed " NPP_INSTALLED_DATA_DIR ".\n"), std::string::npos);
+    EXPECT_NE(text.find("the installed /opt/npp/share/npp-mnemo.\n"), std::string::npos);
     EXPECT_TRUE(text.ends_with("\n")) << text;
 }
 

@@ -18,8 +18,8 @@ namespace {
 // From a limit at which the program cannot even be loaded up to one at which the recorded run
 // has all it needs, step by step: at each the run ends as it would, or with an output it had
 // not the memory for named (status 3), or with the line that memory ran out and status 4,
-// leaving no file half written; or it never starts, the dynamic loader failing before the
-// program's first instruction. Memory runs out at one limit at least.
+// leaving no file half written; or it never starts, the dynamic loader or a library's own
+// start failing before the program's first instruction. Memory runs out at one limit at least.
 TEST(OutOfMemory, EndsTheRunWithOneLineAndStatus4AtAnyLimit) {
     if (address_sanitizer) GTEST_SKIP() << "AddressSanitizer takes more address space than that";
     TempDir dir;
@@ -36,6 +36,10 @@ TEST(OutOfMemory, EndsTheRunWithOneLineAndStatus4AtAnyLimit) {
         if (r.status == 127) {
             EXPECT_NE(r.err.find("error while loading shared libraries"), std::string::npos)
                 << at << r.err;
+        } else if (r.status == 1 && r.err.starts_with("Error in GnuTLS initialization")) {
+            // GnuTLS, which FFmpeg's libavformat (the MP4 recording) brings in, starts itself
+            // before the program's first instruction, and ends the process when it cannot.
+            EXPECT_EQ(r.err.find("npp-mnemo"), std::string::npos) << at << r.err;
         } else if (r.status == 4) {
             EXPECT_EQ(r.err, "npp-mnemo: out of memory\n") << at;
             ++ran_out;

@@ -51,6 +51,23 @@ INSTANTIATE_TEST_SUITE_P(
                       Unwritable{"NameOfADirectory", "taken", "Is a directory"}),
     [](const auto& info) { return info.param.name; });
 
+// A format the recorder does not write is a bad command line: status 2 before anything runs,
+// the formats it writes named, and no file under the name asked for.
+TEST(Recording, AFormatNotWrittenIsRefusedBeforeTheRunStarts) {
+    TempDir dir;
+    dir.add_run_file("vga.drv");
+    const RunResult r =
+        run_program(dir.path(), {"--headless", "--keys", "shot:s.png x", "--record", "out.webm"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "npp-mnemo: --record out.webm: the recorder writes .gif and .mp4 files (a "
+                     "name with no extension is a GIF), not .webm\n(npp-mnemo --help lists the "
+                     "options)\n");
+    EXPECT_FALSE(std::filesystem::exists(dir / "out.webm"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "s.png")) << "the run started";
+    EXPECT_EQ(hidden_names(dir.path()), std::vector<std::string>{}) << "a temporary left";
+}
+
 // A disk that fills during the run (here a limit on the size of a file, its signal ignored so
 // that the write fails instead): status 3, one line, neither the GIF nor its temporary left.
 TEST(Recording, AWriteThatFailsLaterEndsTheRunWithStatus3AndNoFile) {

@@ -72,9 +72,10 @@ def first_on_moment(from_ms):
     return ms + 30
 
 
-def expected_delays(boundaries_us):
-    """The delays of screens that begin at the boundaries, the last one held: each frame in
-    centiseconds to the nearest of the clock, one under 2 cs folded into the next."""
+def expected_delays(boundaries_us, end_us):
+    """The delays of screens that begin at the boundaries, the last one shown until end_us and
+    then held: each frame in centiseconds to the nearest of the clock, one under 2 cs folded
+    into the next."""
     cs = lambda t: (t + 5000) // 10000  # noqa: E731
     out, written = [], 0
     for b in boundaries_us[1:]:
@@ -82,7 +83,7 @@ def expected_delays(boundaries_us):
         if d >= SHORTEST_CS:
             out.append(d)
             written += d
-    return out + [HOLD_CS]
+    return out + [max(0, cs(end_us) - written) + HOLD_CS]
 
 
 def scale_text(rgb720):
@@ -162,6 +163,9 @@ def main():
             shutil.copy(os.path.join(run_dir, f), work)
         whole_size = check_whole_run(binary, work)
         check_played_once(binary, work)
+        check_last_screen_time(binary, work)
+        check_scaled(binary, work)
+        check_pass_alone(binary, work)
         check_interrupted(binary, work, whole_size)
     if failures:
         print(f"{len(failures)} failed")
@@ -232,7 +236,7 @@ def check_whole_run(binary, work):
     boundaries = [0] + turns(0, 1000_000) + [1000_000, enter * 1000] + \
         [s * 1000 for s in step_starts[1:]] + [after_pass * 1000, legend * 1000] + \
         turns(legend * 1000, back * 1000) + [back * 1000]
-    want = expected_delays(boundaries)
+    want = expected_delays(boundaries, back * 1000)
     check(len(gif.durations) == len(want), f"{len(gif.durations)} frames, {len(want)} expected")
     check(gif.durations == want, "the delays: " + ", ".join(
         f"frame {n}: {a} cs, {b} expected" for n, (a, b) in enumerate(zip(gif.durations, want)) if a != b)[:500])
@@ -260,7 +264,72 @@ def check_played_once(binary, work):
     check(r.returncode == 0, f"--record-once: status {r.returncode}, {r.stderr!r}")
     gif = gif_frames.Recording(os.path.join(work, "once.gif"))
     check(gif.loop is None and b"NETSCAPE2.0" not in gif.raw, "--record-once: no loop extension")
+    # The script ends with the key: the run ends there, the menu with no time of its own.
     check(gif.durations == [HOLD_CS], f"--record-once: the menu alone, held: {gif.durations}")
+
+
+def check_last_screen_time(binary, work):
+    """The last screen shows for as long as it stood, then the hold: the menu's second item
+    stood 5 s before Esc ended the run."""
+    r = run(binary, work, "wait:1000,enter,wait:5000,down,wait:5000,esc", "--record", "last.gif")
+    check(r.returncode == 0, f"the last screen's run: status {r.returncode}, {r.stderr!r}")
+    gif = gif_frames.Recording(os.path.join(work, "last.gif"))
+    check(sum(gif.durations) == 1100 + HOLD_CS, f"the last screen's run: {sum(gif.durations)} cs")
+    check(gif.durations[-1] == 500 + HOLD_CS, f"the last screen's own 5 s: {gif.durations[-1]} cs")
+
+
+def check_scaled(binary, work):
+    """--record-scale 3: the same frames and delays as at scale 1, each pixel a 3 x 3 block; the
+    title page's mixed rows and the diagram's 1-pixel dashes alike."""
+    keys = ("wait:330 shot:title-s.png dump:title-s.txt wait:170 x enter wait:2010 shot:flow-s.png "
+            "wait:100 esc")
+    plain = run(binary, work, keys, "--record", "plain.gif")
+    scaled = run(binary, work, keys, "--record", "scaled.gif", "--record-scale", "3")
+    check(plain.returncode == 0 and scaled.returncode == 0,
+          f"scaled: status {plain.returncode}, {scaled.returncode}, {scaled.stderr!r}")
+    one = gif_frames.Recording(os.path.join(work, "plain.gif"))
+    three = gif_frames.Recording(os.path.join(work, "scaled.gif"))
+    check(three.size == (1920, 1440), f"scaled: size {three.size}")
+    check(three.durations == one.durations, "scaled: the same delays as at scale 1")
+    # The title page in its phases at 330 ms, and the diagram 2010 ms into the pass.
+    for ms, want in ((330, text_as_shown(os.path.join(work, "title-s.png"),
+                                         os.path.join(work, "title-s.txt"), *phases(330_000))),
+                     (2510, graphics_as_shown(os.path.join(work, "flow-s.png")))):
+        blocks = Image.frombytes("RGB", (640, 480), want).resize((1920, 1440), Image.NEAREST)
+        got = three.picture(three.frame_at(ms))
+        check(got == blocks.tobytes(), f"scaled at {ms} ms: not the shot in 3 x 3 blocks")
+
+
+def check_pass_alone(binary, work):
+    """--record-pass: one pass alone, from its first moment (the recording's 0) to its end, no
+    hold, looping; each moment the headless screen at that moment of a pass, and its first frame
+    what follows the last one in a run that goes on into the next pass."""
+    r = subprocess.run([binary, "--record-pass", "pass.gif"], cwd=work, capture_output=True,
+                       text=True)
+    check(r.returncode == 0 and r.stdout == "" and r.stderr == "",
+          f"--record-pass: status {r.returncode}, {r.stdout!r}, {r.stderr!r}")
+    check(not hidden_names(work), f"--record-pass: no temporary left: {hidden_names(work)}")
+    gif = gif_frames.Recording(os.path.join(work, "pass.gif"))
+    check(gif.loop == 0, f"--record-pass: loops for ever: {gif.loop}")
+    check(sum(gif.durations) == PASS_MS // 10, f"--record-pass: {sum(gif.durations)} cs in all")
+    steps = [d // 10 for d, n in RUNS for _ in range(n)]
+    check(gif.durations == steps, "--record-pass: not the 404 steps of a pass: " +
+          str([(n, a, b) for n, (a, b) in enumerate(zip(gif.durations, steps)) if a != b][:5]))
+    # A run that starts a pass at its 0 and goes on into the next one, shot along the way.
+    sweep = sum(d * n for d, n in RUNS[:9])
+    moments = [10, 1234, sweep + 25, sweep + 50 * 100 + 25, PASS_MS - 50]
+    keys, clock = ["x", "enter"], 0
+    for ms in moments + [PASS_MS + 10]:
+        keys += [f"wait:{ms - clock}", f"shot:pass-{ms}.png"]
+        clock = ms
+    r = run(binary, work, " ".join(keys + ["esc"]))
+    check(r.returncode == 0, f"--record-pass: the headless run: status {r.returncode}, {r.stderr!r}")
+    for ms in moments:
+        want = graphics_as_shown(os.path.join(work, f"pass-{ms}.png"))
+        got = gif.picture(gif.frame_at(ms))
+        check(got == want, f"--record-pass at {ms} ms: first difference {first_difference(got, want)}")
+    after = graphics_as_shown(os.path.join(work, f"pass-{PASS_MS + 10}.png"))
+    check(gif.picture(0) == after, "--record-pass: the first frame is not what follows the last")
 
 
 def check_interrupted(binary, work, whole_size):

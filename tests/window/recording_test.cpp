@@ -206,7 +206,8 @@ TEST_P(WindowRecordingTest, HoldsTheScreensTheWindowShowed) {
     const Gif run = window_run();
     ASSERT_FALSE(run.frames.empty());
     EXPECT_EQ(run.loop, c.once ? "once" : "0");
-    EXPECT_EQ(run.frames.back().cs, hold_cs);
+    // The last screen: its own time, no longer than the run left it, then the hold.
+    EXPECT_GE(run.frames.back().cs, hold_cs);
     const auto menu_frame = std::find_if(run.frames.begin(), run.frames.end(),
                                          [&](const Frame& f) { return f.crc == menu; });
     ASSERT_NE(menu_frame, run.frames.end()) << "no menu in the GIF";
@@ -236,7 +237,9 @@ TEST_P(WindowRecordingTest, HoldsTheScreensTheWindowShowed) {
         return std::chrono::duration_cast<std::chrono::microseconds>(d).count();
     };
     EXPECT_GE(run.cs_before(title_frames) * 10'000 + 5'000, us(typed - found));
-    EXPECT_LE(run.cs_before(run.frames.size() - 1) * 10'000 - 5'000, us(ended - started));
+    EXPECT_LE((run.cs_before(run.frames.size() - 1) + run.frames.back().cs - hold_cs) * 10'000 -
+                  5'000,
+              us(ended - started));
 }
 
 INSTANTIATE_TEST_SUITE_P(Endings, WindowRecordingTest,
