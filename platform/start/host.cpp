@@ -2,6 +2,7 @@
 // handed to the console.
 #include "pc/console.h"
 #include "pc/display.h"
+#include "pc/timer.h"
 #include "platform.h"
 
 #ifdef __EMSCRIPTEN__
@@ -96,6 +97,7 @@ void hostinit(int argc, char** argv) {
     const std::optional<std::string>& record = given.record;
     const std::optional<std::filesystem::path> data = given.data;
     const WindowOptions window{given.scale, given.fullscreen};
+    timer::keys_cut_delays(given.quick);
 
     script::Parsed parsed = script::parse(keys);
     if (!parsed.error.empty()) bad_usage(parsed.error);

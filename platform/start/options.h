@@ -18,6 +18,7 @@ struct Options {
     bool record_once = false;
     int scale = 0; // 0: as large as fits
     bool fullscreen = false;
+    bool quick = false; // a key typed during the animation ends its pass at once
 
     friend bool operator==(const Options&, const Options&) = default;
 };
