@@ -3,7 +3,8 @@
 // tests, and the program's standard output on its way to the emulated console.
 //
 // The page creates the module with: canvas (the canvas to draw into), ownClock (start on the
-// page's own clock, for the tests), onExit (the run has ended).
+// page's own clock, for the tests), quick (a key typed during the animation ends its pass at
+// once; nppDisplay.setQuick changes it during the run), onExit (the run has ended).
 
 Module.nppDisplay = (() => {
   // A timer's callback that sets the next timer nests it, and from five deep the browser holds
@@ -106,6 +107,11 @@ Module.nppDisplay = (() => {
         halted = h;
         for (const w of display.haltWaiters.splice(0)) w(clockMs);
       });
+    },
+
+    setQuick(on) {
+      Module.quick = on;
+      if (runtimeInitialized) _npp_web_quick(on ? 1 : 0);
     },
 
     // A keydown event of the page: true when the program takes the key.
