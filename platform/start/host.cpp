@@ -96,7 +96,7 @@ void hostinit(int argc, char** argv) {
     const std::string& keys = given.keys;
     const std::optional<std::string>& record = given.record;
     const std::optional<std::filesystem::path> data = given.data;
-    const WindowOptions window{given.scale, given.fullscreen};
+    const WindowOptions window{given.scale, given.fullscreen, given.quick};
     timer::keys_cut_delays(given.quick);
 
     script::Parsed parsed = script::parse(keys);

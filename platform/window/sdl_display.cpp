@@ -10,6 +10,7 @@
 #include "video/presenter.h"
 #include "video/render.h"
 #include "video/scaler.h"
+#include "window/key_hint.h"
 #include "window/screen_save.h"
 #include "window/sdl_keys.h"
 #include "window/sdl_start.h"
@@ -23,8 +24,8 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -33,12 +34,6 @@ namespace {
 
 // Presents come no more often than the VGA showed frames.
 constexpr std::int64_t frame_us = 1'000'000 / render::vga_hz;
-
-// A key typed during an animation pass is read only when the pass ends, up to 35 s later: once
-// a key has waited this long, the title says so, lest the run seem to hang.
-constexpr std::int64_t key_waits_us = 1'000'000;
-constexpr const char* key_waiting_title =
-    "npp-mnemo \u2014 a key is waiting: the menu returns when this pass ends";
 
 std::int64_t monotonic_us() {
     timespec ts{};
@@ -83,7 +78,8 @@ bool connection_lost = false;
 
 class WindowDisplay final : public Display, private video::LiveScreen {
   public:
-    explicit WindowDisplay(const WindowOptions& options) : options_(options) {
+    explicit WindowDisplay(const WindowOptions& options)
+        : options_(options), key_hint_(options.quick) {
         terminal::restore_on_signals();
         // The kernel lets a sleep end up to 50 us late by default, to gather wake-ups; over
         // the 404 delays of an animation pass that alone would add 20 ms.
@@ -156,13 +152,13 @@ class WindowDisplay final : public Display, private video::LiveScreen {
         SDL_Event event;
         while (SDL_PollEvent(&event)) handle(event);
         if (x11_window::gone()) window_gone();
-        title_changes_at_ = update_title(now());
+        update_title(now());
     }
 
     // Sleeps until an event comes or the deadline: waiting for events to the last
     // millisecond, whose timeouts count whole milliseconds, then to the microsecond.
     void sleep(std::int64_t deadline, std::int64_t present_at) override {
-        deadline = std::min({deadline, present_at, title_changes_at_});
+        deadline = std::min({deadline, present_at, key_hint_.changes_at()});
         SDL_Event event;
         if (deadline == INT64_MAX) {
             if (!SDL_WaitEvent(&event)) fail("cannot wait for the window's events");
@@ -224,22 +220,16 @@ class WindowDisplay final : public Display, private video::LiveScreen {
     void type(const keyboard::Key& key) {
         const std::size_t before = keyboard::queued();
         keyboard::press(key);
-        if (keyboard::queued() > before) typed_at_.push_back(now());
+        if (keyboard::queued() > before) key_hint_.typed(now());
     }
 
-    // The title at time t: whether the oldest key not yet read has waited long. Returns when
-    // it next changes by itself.
-    std::int64_t update_title(std::int64_t t) {
-        // The program reads keys in the order typed: those gone from the buffer were read.
-        while (typed_at_.size() > keyboard::queued()) typed_at_.pop_front();
-        const bool long_wait = !typed_at_.empty() && t - typed_at_.front() >= key_waits_us;
-        if (long_wait != waiting_title_) {
-            const char* title = long_wait ? key_waiting_title : program_name;
-            // SDL's would garble it on X11, and lose memory doing so.
-            if (!x11_window::set_title(title)) SDL_SetWindowTitle(window_, title);
-            waiting_title_ = long_wait;
-        }
-        return typed_at_.empty() || long_wait ? INT64_MAX : typed_at_.front() + key_waits_us;
+    // The title at time t, set when it changes.
+    void update_title(std::int64_t t) {
+        const char* title = key_hint_.at(t, keyboard::queued());
+        if (std::strcmp(title, title_) == 0) return;
+        // SDL's would garble it on X11, and lose memory doing so.
+        if (!x11_window::set_title(title)) SDL_SetWindowTitle(window_, title);
+        title_ = title;
     }
 
     void toggle_fullscreen() {
@@ -340,10 +330,9 @@ class WindowDisplay final : public Display, private video::LiveScreen {
     scaler::Box view_;
     scaler::Fit graphics_fit_, text_fit_;
     video::Presenter presenter_{frame_us};
-    std::vector<SDL_Rect> changed_;     // the window's areas drawn in the present in hand
-    std::deque<std::int64_t> typed_at_; // when each key still in the buffer was typed
-    bool waiting_title_ = false;        // the title says a key is waiting
-    std::int64_t title_changes_at_ = INT64_MAX;
+    std::vector<SDL_Rect> changed_; // the window's areas drawn in the present in hand
+    key_hint::Title key_hint_;
+    const char* title_ = program_name; // the window's title, as set
 };
 
 } // namespace

@@ -164,7 +164,7 @@ std::string XServer::missing_tools() {
     return missing;
 }
 
-XServer::XServer() {
+XServer::XServer(int width, int height) {
     // Xvfb picks a free display number itself and writes it to the descriptor given.
     int number_pipe[2];
     if (pipe(number_pipe) != 0) throw std::runtime_error("pipe failed");
@@ -174,9 +174,10 @@ XServer::XServer() {
     posix_spawn_file_actions_adddup2(&actions, quiet, 1);
     posix_spawn_file_actions_adddup2(&actions, quiet, 2);
     posix_spawn_file_actions_addclose(&actions, number_pipe[0]);
-    std::vector<std::string> args = {xvfb,        "-displayfd", std::to_string(number_pipe[1]),
-                                     "-screen",   "0",          "1280x1024x24",
-                                     "-nolisten", "tcp",        "-noreset"};
+    std::vector<std::string> args = {
+        xvfb,        "-displayfd", std::to_string(number_pipe[1]),
+        "-screen",   "0",          std::to_string(width) + "x" + std::to_string(height) + "x24",
+        "-nolisten", "tcp",        "-noreset"};
     const int rc =
         posix_spawn(&server_, xvfb.c_str(), &actions, nullptr, pointers(args).data(), environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -351,6 +352,34 @@ int ignore_errors(Display*, XErrorEvent*) {
 }
 
 } // namespace
+
+bool XServer::wait_for_title(unsigned long window, const std::string& text,
+                             milliseconds timeout) const {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    bool seen = false;
+    with_display(display_, [&](Display* d) {
+        const XErrorHandler earlier = XSetErrorHandler(ignore_errors);
+        // Watched before the first look, so that no change comes between the two unseen.
+        XSelectInput(d, window, PropertyChangeMask);
+        XSync(d, False);
+        seen = title(window) == text;
+        while (!seen) {
+            const auto left =
+                std::chrono::duration_cast<milliseconds>(end - std::chrono::steady_clock::now());
+            pollfd p{ConnectionNumber(d), POLLIN, 0};
+            if (!XPending(d) &&
+                (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0))
+                break;
+            while (XPending(d)) {
+                XEvent e;
+                XNextEvent(d, &e);
+            }
+            seen = title(window) == text;
+        }
+        XSetErrorHandler(earlier);
+    });
+    return seen;
+}
 
 std::pair<int, int> XServer::size(unsigned long window) const {
     std::pair<int, int> wh{0, 0};
