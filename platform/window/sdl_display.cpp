@@ -15,6 +15,7 @@
 #include "window/sdl_keys.h"
 #include "window/sdl_start.h"
 #include "window/x11_window.h"
+#include "window_icon.h"
 
 #include <SDL.h>
 
@@ -93,24 +94,17 @@ class WindowDisplay final : public Display, private video::LiveScreen {
 
     void open() override {
         if (window_) return;
-        const int fits = sdl_start::fitting_scale();
-        int scale = options_.scale ? options_.scale : fits;
-        // A window larger than the desktop would put its title bar, and its close button, out
-        // of reach.
-        if (SDL_Rect desk{}; scale > fits && SDL_GetDisplayUsableBounds(0, &desk) == 0) {
-            std::fprintf(stderr,
-                         "%s: --scale %d does not fit the desktop (%d x %d): scale %d used\n",
-                         program_name, scale, desk.w, desk.h, fits);
-            scale = fits;
-        }
+        const sdl_start::Size size = first_size();
         Uint32 flags = SDL_WINDOW_RESIZABLE;
         if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
         window_ = SDL_CreateWindow(program_name, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   vga::width * scale, vga::height * scale, flags);
+                                   size.width, size.height, flags);
         if (!window_) fail("cannot open a window");
         SDL_SetWindowMinimumSize(window_, vga::width / 2, vga::height / 2);
         SDL_SetWindowMaximumSize(window_, largest_side_, largest_side_);
         x11_window::watch(window_, [] { connection_lost = true; });
+        show_icon();
+        if (options_.fullscreen) fill_screen();
         SDL_ShowCursor(SDL_DISABLE); // the program has no mouse: no pointer over its screen
         presenter_.redraw_all();
     }
@@ -232,11 +226,47 @@ class WindowDisplay final : public Display, private video::LiveScreen {
         title_ = title;
     }
 
+    // The largest 4:3 size that fits the desktop, or the whole scale asked for: one larger than
+    // the desktop would put its title bar, and its close button, out of reach.
+    sdl_start::Size first_size() const {
+        if (!options_.scale) return sdl_start::largest_size();
+        int scale = options_.scale;
+        const int fits = sdl_start::fitting_scale();
+        if (SDL_Rect desk{}; scale > fits && SDL_GetDisplayUsableBounds(0, &desk) == 0) {
+            std::fprintf(stderr,
+                         "%s: --scale %d does not fit the desktop (%d x %d): scale %d used\n",
+                         program_name, scale, desk.w, desk.h, fits);
+            scale = fits;
+        }
+        return {vga::width * scale, vga::height * scale};
+    }
+
+    // The icon of the desktop entry, built in: there without the program being installed.
+    void show_icon() {
+        SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+            const_cast<unsigned char*>(window_icon::rgba), window_icon::size, window_icon::size, 32,
+            window_icon::size * 4, SDL_PIXELFORMAT_RGBA32);
+        if (!icon) return; // a window without its icon is still the program's
+        SDL_SetWindowIcon(window_, icon);
+        SDL_FreeSurface(icon);
+    }
+
+    // Full screen where no window manager makes it so.
+    void fill_screen() {
+        SDL_Rect screen{};
+        if (SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(window_), 0), &screen) == 0)
+            x11_window::fill_unmanaged(screen);
+    }
+
     void toggle_fullscreen() {
         const bool on = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN;
         if (SDL_SetWindowFullscreen(window_, on ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
             std::fprintf(stderr, "%s: cannot switch full screen: %s\n", program_name,
                          SDL_GetError());
+        else if (on)
+            x11_window::unfill_unmanaged();
+        else
+            fill_screen();
         presenter_.redraw_all();
     }
 

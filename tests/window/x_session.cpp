@@ -3,6 +3,7 @@
 
 #include "support/run.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 #include <fcntl.h>
@@ -390,6 +391,35 @@ std::pair<int, int> XServer::size(unsigned long window) const {
         XSetErrorHandler(earlier);
     });
     return wh;
+}
+
+std::pair<int, int> XServer::position(unsigned long window) const {
+    std::pair<int, int> xy{0, 0};
+    with_display(display_, [&](Display* d) {
+        ::Window child = 0;
+        XTranslateCoordinates(d, window, DefaultRootWindow(d), 0, 0, &xy.first, &xy.second, &child);
+    });
+    return xy;
+}
+
+std::vector<std::uint32_t> XServer::icon(unsigned long window) const {
+    std::vector<std::uint32_t> values;
+    with_display(display_, [&](Display* d) {
+        Atom type = None;
+        int format = 0;
+        unsigned long items = 0, left = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(d, window, XInternAtom(d, "_NET_WM_ICON", False), 0, 1L << 20, False,
+                               XA_CARDINAL, &type, &format, &items, &left, &data) == Success &&
+            data && format == 32) {
+            // Xlib gives 32-bit items as longs.
+            const auto* longs = reinterpret_cast<const unsigned long*>(data);
+            for (unsigned long k = 0; k < items; ++k)
+                values.push_back(static_cast<std::uint32_t>(longs[k]));
+        }
+        if (data) XFree(data);
+    });
+    return values;
 }
 
 void XServer::request_size(unsigned long window, int width, int height) const {

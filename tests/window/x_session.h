@@ -8,6 +8,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -78,6 +79,11 @@ class XServer {
     testing_support::Picture capture(unsigned long window) const;
     // The window's size, {0, 0} when there is no such window.
     std::pair<int, int> size(unsigned long window) const;
+    // Where the window's top left corner is on the screen.
+    std::pair<int, int> position(unsigned long window) const;
+    // The window's icon (_NET_WM_ICON): each picture's width and height, then its pixels as
+    // 0xAARRGGBB, row by row; empty when it has none.
+    std::vector<std::uint32_t> icon(unsigned long window) const;
     // Gives the window a new size, without waiting for it to take it.
     void request_size(unsigned long window, int width, int height) const;
     // What another program may do to the window: destroy it (XDestroyWindow, as xdotool
