@@ -79,8 +79,7 @@ bool connection_lost = false;
 
 class WindowDisplay final : public Display, private video::LiveScreen {
   public:
-    explicit WindowDisplay(const WindowOptions& options)
-        : options_(options), key_hint_(options.quick) {
+    explicit WindowDisplay(const WindowOptions& options) : options_(options) {
         terminal::restore_on_signals();
         // The kernel lets a sleep end up to 50 us late by default, to gather wake-ups; over
         // the 404 delays of an animation pass that alone would add 20 ms.
@@ -361,7 +360,7 @@ class WindowDisplay final : public Display, private video::LiveScreen {
     scaler::Fit graphics_fit_, text_fit_;
     video::Presenter presenter_{frame_us};
     std::vector<SDL_Rect> changed_; // the window's areas drawn in the present in hand
-    key_hint::Title key_hint_;
+    key_hint::Title key_hint_{options_.quick};
     const char* title_ = program_name; // the window's title, as set
 };
 

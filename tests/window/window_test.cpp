@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <csignal>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
 
@@ -454,6 +455,52 @@ TEST_F(WindowTest, TranslatesKeysIntoTheCodesGetchReturns) {
                             (std::filesystem::canonical(dir.path()) / shot.filename()).string()),
         std::string::npos)
         << program->err();
+}
+
+// A key typed while the program is busy waits in the buffer, as one typed during the animation
+// does until the pass ends. Once it has waited a second the title says so, the screen left as
+// it is; when it is read, the title is the program's name again. The window wakes for that
+// moment: here the program is busy in delays until the test lets it read on.
+TEST_F(WindowTest, TheTitleSaysSoWhileAKeyHasWaitedMoreThanASecond) {
+    const std::string waiting = "npp-mnemo — a key is waiting: it is read when this pass ends; run "
+                                "with --quick to skip the wait";
+    const RunResult shot =
+        run_program(dir.path(), {"--headless", "--keys", "shot:" + (dir / "keys.png").string()}, "",
+                    KEY_ECHO_PROGRAM);
+    ASSERT_EQ(shot.status, 0) << shot.err;
+    const Picture screen = read_shot(dir / "keys.png");
+    Process::Options options = x->on_screen(dir.path());
+    options.set_environment.push_back("KEY_ECHO_BUSY_MS=signal");
+    program = std::make_unique<Process>(std::vector<std::string>{KEY_ECHO_PROGRAM}, options);
+    const unsigned long window = x->find_window(patience);
+    ASSERT_NE(window, 0u) << "no window named npp-mnemo: " << program->err();
+    ASSERT_EQ(shows(window, screen), "");
+    const auto read = [&](const std::string& line) {
+        return program->err().find(line) != std::string::npos;
+    };
+    const auto until = [](const std::function<bool()>& done) {
+        const auto end = std::chrono::steady_clock::now() + patience;
+        while (!done() && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(milliseconds(20));
+        return done();
+    };
+
+    const auto typed = std::chrono::steady_clock::now(); // each key reaches the program later
+    x->type(window, {"a", "b"});
+    ASSERT_TRUE(until([&] { return read("97\n"); })) << "a was not read";
+    ASSERT_TRUE(x->wait_for_title(window, waiting, patience))
+        << "the title is still " << x->title(window);
+    EXPECT_GE(std::chrono::steady_clock::now() - typed, std::chrono::seconds(1))
+        << "the title said so before b had waited a second";
+    EXPECT_FALSE(read("98\n")) << "b was read while the program was busy";
+    EXPECT_EQ(mismatch(x->capture(window), screen), "") << "the screen changed";
+
+    program->signal(SIGUSR1);
+    ASSERT_TRUE(until([&] { return read("98\n"); })) << "b was not read";
+    EXPECT_TRUE(x->wait_for_title(window, "npp-mnemo", patience))
+        << "the title is still " << x->title(window);
+    x->close(window);
+    EXPECT_EQ(program->wait(patience), 0) << program->err();
 }
 
 // Esc typed during the animation waits, as any key does there, for the pass to end, and only
