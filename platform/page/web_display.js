@@ -109,11 +109,6 @@ Module.nppDisplay = (() => {
       });
     },
 
-    setQuick(on) {
-      Module.quick = on;
-      if (runtimeInitialized) _npp_web_quick(on ? 1 : 0);
-    },
-
     // A keydown event of the page: true when the program takes the key.
     key(event) {
       // Keys typed while the page is still starting, and those of an input method, are not
@@ -132,6 +127,12 @@ Module.nppDisplay = (() => {
         h.resume(3);
       }
       return taken;
+    },
+
+    // The page's Quick box, changed during the run.
+    setQuick(on) {
+      Module.quick = on;
+      if (runtimeInitialized) _npp_web_quick(on ? 1 : 0);
     },
   };
 

@@ -97,25 +97,6 @@ TEST_F(Diagram, AKeyTypedDuringAPassWaitsForItsEnd) {
     EXPECT_TRUE(parse_text_dump(read_file(dir / "l.txt"), legend));
 }
 
-TEST_F(Diagram, EnterDuringAPassStartsTheAnimationAgainAndEscEndsTheRun) {
-    // Enter: after the pass the menu reads it and draws the diagram again; 100 ms into the new
-    // pass run 1's first dash is lit.
-    const GraphicsDump again =
-        graphics_dump_of(dir, "x,enter,wait:1000,enter,wait:33950,dump:e.txt", "e.txt");
-    EXPECT_EQ(again.at(144, 260), 15);
-    EXPECT_EQ(again.at(300, 140), drawn.at(300, 140)); // the diagram, not the menu's bar
-    const RunResult r = run_headless(dir.path(), "x,enter,wait:1000,esc,wait:40000,dump:end.txt");
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(read_file(dir / "end.txt").substr(0, 10), "text 80x25");
-}
-
-TEST_F(Diagram, AKeyWaitingWhenTheDiagramIsDrawnMeansNoPass) {
-    // The key is there before the first look: the menu comes back at once, at time 0.
-    const GraphicsDump d = graphics_dump_of(dir, "x,enter,y,dump:m.txt", "m.txt");
-    EXPECT_EQ(d.at(300, 140), 7); // the menu's first bar
-    EXPECT_EQ(d.at(225, 125), 2);
-}
-
 struct QuickCase {
     const char* name;
     const char* keys;       // after the pass has started at 0; a key typed at 1000 ms
@@ -163,6 +144,25 @@ TEST_F(Diagram, WithQuickEscDuringAPassEndsTheRunAtOnce) {
     const RunResult plain = run_headless(dir.path(), "x,enter,wait:1000,esc,wait:100,dump:p.txt");
     EXPECT_EQ(plain.status, 0) << plain.err;
     EXPECT_NE(read_file(dir / "p.txt").substr(0, 10), "text 80x25");
+}
+
+TEST_F(Diagram, EnterDuringAPassStartsTheAnimationAgainAndEscEndsTheRun) {
+    // Enter: after the pass the menu reads it and draws the diagram again; 100 ms into the new
+    // pass run 1's first dash is lit.
+    const GraphicsDump again =
+        graphics_dump_of(dir, "x,enter,wait:1000,enter,wait:33950,dump:e.txt", "e.txt");
+    EXPECT_EQ(again.at(144, 260), 15);
+    EXPECT_EQ(again.at(300, 140), drawn.at(300, 140)); // the diagram, not the menu's bar
+    const RunResult r = run_headless(dir.path(), "x,enter,wait:1000,esc,wait:40000,dump:end.txt");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(read_file(dir / "end.txt").substr(0, 10), "text 80x25");
+}
+
+TEST_F(Diagram, AKeyWaitingWhenTheDiagramIsDrawnMeansNoPass) {
+    // The key is there before the first look: the menu comes back at once, at time 0.
+    const GraphicsDump d = graphics_dump_of(dir, "x,enter,y,dump:m.txt", "m.txt");
+    EXPECT_EQ(d.at(300, 140), 7); // the menu's first bar
+    EXPECT_EQ(d.at(225, 125), 2);
 }
 
 } // namespace
