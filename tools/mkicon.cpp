@@ -1,6 +1,7 @@
 // Makes the desktop icon from the atom emblem of the menu picture 58.bmp: the 61 x 61 square that
 // the menu shows at (140, 100) and takes as its marker, in the colours the program shows it in.
 //   mkicon 58.bmp SIZE OUT.png
+//   mkicon 58.bmp SIZE OUT.h     the same pixels as a C++ header, for the window to carry
 // Black, the picture's background, becomes transparent away from the drawing. Sizes of 61 and more
 // take each emblem pixel as a whole square of pixels (2 x 2 at 128, 4 x 4 at 256), centred with a
 // transparent margin; smaller sizes average the emblem pixels each icon pixel covers, since
@@ -193,13 +194,41 @@ void write_png(const std::string& path, const Rgba& icon) {
     }
 }
 
+// The icon's RGBA bytes as constants of a header: the window built with it shows the icon
+// without reading a file. Written as the PNG is, whole or not at all.
+void write_header(const std::string& path, const Rgba& icon) {
+    const std::string size = std::to_string(icon.size);
+    std::string text = "// The window's icon, the desktop entry's " + size + " x " + size +
+                       ", made by mkicon: RGBA, row by row.\n#pragma once\n\n";
+    text += "namespace window_icon {\n\ninline constexpr int size = " + size + ";\n";
+    text += "inline constexpr unsigned char rgba[] = {";
+    for (std::size_t i = 0; i < icon.bytes.size(); ++i) {
+        text += i % 16 == 0 ? "\n    " : " ";
+        text += std::to_string(icon.bytes[i]) + ",";
+    }
+    text += "\n};\n\n} // namespace window_icon\n";
+    const std::string part = path + ".part";
+    std::ofstream out(part, std::ios::binary);
+    out << text;
+    out.close();
+    if (!out || std::rename(part.c_str(), path.c_str()) != 0) {
+        const std::string why = std::strerror(errno);
+        std::remove(part.c_str());
+        fail(path + ": " + why);
+    }
+}
+
+bool ends_with(const std::string& s, const std::string& end) {
+    return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (argc != 4) {
-        std::fprintf(stderr, "usage: mkicon 58.bmp SIZE OUT.png\n"
+        std::fprintf(stderr, "usage: mkicon 58.bmp SIZE OUT.png|OUT.h\n"
                              "makes the SIZE x SIZE icon from the atom emblem of the menu "
-                             "picture\n");
+                             "picture, as a PNG or a C++ header\n");
         return 2;
     }
     char* end = nullptr;
@@ -210,6 +239,10 @@ int main(int argc, char** argv) {
     }
     Rgba e = emblem(read_bmp(argv[1]));
     const int s = static_cast<int>(size);
-    write_png(argv[3], s >= emblem_size ? blown_up(e, s) : shrunk(e, s));
+    const Rgba icon = s >= emblem_size ? blown_up(e, s) : shrunk(e, s);
+    if (ends_with(argv[3], ".h"))
+        write_header(argv[3], icon);
+    else
+        write_png(argv[3], icon);
     return 0;
 }

@@ -12,6 +12,7 @@
 #include "page/web_keys.h"
 #include "pc/keyboard.h"
 #include "pc/machine.h"
+#include "pc/timer.h"
 #include "video/live_wait.h"
 #include "video/presenter.h"
 #include "video/render.h"
@@ -38,6 +39,9 @@ EM_JS(void, js_put, (const void* rgba, int width, int height, int x, int y, int 
 });
 EM_JS(int, js_own_clock, (), {
     return Module.nppDisplay.ownClock ? 1 : 0;
+});
+EM_JS(int, js_quick, (), {
+    return Module.quick ? 1 : 0;
 });
 // Resolves with a Wake: at deadline_ms (none when negative), at the first animation frame from
 // frame_ms on (none when negative), or at a key when for_key.
@@ -72,7 +76,7 @@ namespace {
 
 class WebDisplay final : public Display, private video::LiveScreen {
   public:
-    WebDisplay() : own_clock_(js_own_clock() != 0) {}
+    WebDisplay() : own_clock_(js_own_clock() != 0) { timer::keys_cut_delays(js_quick() != 0); }
 
     bool detect() override { return true; }
 
@@ -189,6 +193,12 @@ std::unique_ptr<Display> make_web_display() {
 // Where the page writes a key event's key and code (UTF-8, each at most 39 bytes).
 extern "C" EMSCRIPTEN_KEEPALIVE void* npp_web_key_text() {
     return &key_text;
+}
+
+// The page's Quick box, ticked or cleared during the run: a key typed during the animation
+// ends its pass at once, or when the pass is over.
+extern "C" EMSCRIPTEN_KEEPALIVE void npp_web_quick(int on) {
+    timer::keys_cut_delays(on != 0);
 }
 
 // The key event just written down: into the keyboard buffer when it is one of the program's

@@ -4,7 +4,8 @@
 // the run the module let go, so that a page that runs it again and again keeps one run alone.
 //
 // The page creates the module with: canvas (the canvas to draw into), ownClock (start on the
-// page's own clock, for the tests), onExit (the run has ended).
+// page's own clock, for the tests), quick (a key typed during the animation ends its pass at
+// once; nppDisplay.setQuick changes it during the run), onExit (the run has ended).
 
 Module.nppDisplay = (() => {
   // A timer's callback that sets the next timer nests it, and from five deep the browser holds
@@ -135,6 +136,12 @@ Module.nppDisplay = (() => {
         h.resume(3);
       }
       return taken;
+    },
+
+    // The page's Quick box, changed during the run.
+    setQuick(on) {
+      Module.quick = on;
+      if (runtimeInitialized) _npp_web_quick(on ? 1 : 0);
     },
   };
 

@@ -9,6 +9,15 @@
 #include <cstdint>
 
 namespace timer {
+namespace {
+
+bool cut_by_keys = false;
+
+bool cut_short() {
+    return cut_by_keys && keyboard::waiting();
+}
+
+} // namespace
 
 std::int64_t now() {
     return host::display().now();
@@ -27,9 +36,15 @@ void poll() {
     host::display().wait_until(now());
 }
 
+void keys_cut_delays(bool on) {
+    cut_by_keys = on;
+}
+
 } // namespace timer
 
 void delay(unsigned milliseconds) {
     const std::int64_t until = timer::now() + static_cast<std::int64_t>(milliseconds) * 1000;
-    while (timer::now() < until) host::display().wait_until(until);
+    // Looked at before each wait: a key typed during one ends the delays after it. The display
+    // is not asked either: a delay cut short shows nothing and takes no keys.
+    while (timer::now() < until && !timer::cut_short()) host::display().wait_until(until);
 }

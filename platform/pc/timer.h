@@ -15,4 +15,10 @@ bool wait_for_key();
 // Lets the display show the screen and take the keys typed meanwhile, without waiting.
 void poll();
 
+// With on (--quick), a delay that finds a key waiting passes at once: the animation, which
+// looks for a key only between its passes, runs the rest of its pass without waiting, and the
+// menu reads the key straight away. The program's clock stands still through such a delay, as
+// a window's real one all but does: a recording shows the menu right after the step in hand.
+void keys_cut_delays(bool on);
+
 } // namespace timer

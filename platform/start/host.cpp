@@ -2,6 +2,7 @@
 // handed to the console.
 #include "pc/console.h"
 #include "pc/display.h"
+#include "pc/timer.h"
 #include "platform.h"
 
 #ifdef __EMSCRIPTEN__
@@ -98,7 +99,8 @@ void hostinit(int argc, char** argv) {
     const std::string keys = given.record_pass ? "x enter wait:100 space" : given.keys;
     const std::optional<std::string>& record = given.record;
     const std::optional<std::filesystem::path> data = given.data;
-    const WindowOptions window{given.scale, given.fullscreen};
+    const WindowOptions window{given.scale, given.fullscreen, given.quick};
+    timer::keys_cut_delays(given.quick);
 
     script::Parsed parsed = script::parse(keys);
     if (!parsed.error.empty()) bad_usage(parsed.error);

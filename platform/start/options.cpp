@@ -17,8 +17,10 @@ namespace {
 using Action = Options::Action;
 
 const char usage[] =
-    "usage: npp-mnemo [--data DIR] [--scale N] [--fullscreen] [--record FILE [RECORD OPTIONS]]\n"
-    "       npp-mnemo [--data DIR] --headless --keys LIST [--record FILE [RECORD OPTIONS]]\n"
+    "usage: npp-mnemo [--data DIR] [--quick] [--scale N] [--fullscreen] [--record FILE [RECORD "
+    "OPTIONS]]\n"
+    "       npp-mnemo [--data DIR] [--quick] --headless --keys LIST [--record FILE [RECORD "
+    "OPTIONS]]\n"
     "       npp-mnemo [--data DIR] --record-pass FILE [RECORD OPTIONS]\n"
     "       npp-mnemo --help | --version\n"
     "\n"
@@ -43,7 +45,8 @@ const char keys_and_statuses[] =
     "  title page     any key: the menu\n"
     "  menu           Up and Down (or H and P) move the selection, Enter starts the item,\n"
     "                 Esc ends the run\n"
-    "  animation      any key ends it after the pass in hand, then reaches the menu\n"
+    "  animation      any key ends it when its pass is over (at once with --quick),\n"
+    "                 then reaches the menu\n"
     "  legend page    any key: back to the menu\n"
     "  window         Alt+Enter switches full screen, F12 saves a screenshot\n"
     "\n"
@@ -135,6 +138,8 @@ constexpr Option all[] = {
      Group::general, set<&Options::record_once>},
     {"--record-scale", "N", "record each pixel as an N x N block, N from 1 (the default) to 8",
      Group::general, take_record_scale},
+    {"--quick", "", "a key typed during the animation ends its pass at once", Group::general,
+     set<&Options::quick>},
     {"--scale", "N", "show the 640 x 480 screen N times as large (default: as large as fits)",
      Group::window, take_scale},
     {"--fullscreen", "", "start in full screen", Group::window, set<&Options::fullscreen>},

@@ -21,6 +21,7 @@ struct Options {
     int record_scale = 1; // --record-scale N
     int scale = 0;        // 0: as large as fits
     bool fullscreen = false;
+    bool quick = false; // a key typed during the animation ends its pass at once
 
     friend bool operator==(const Options&, const Options&) = default;
 };

@@ -10,10 +10,12 @@
 #include "video/presenter.h"
 #include "video/render.h"
 #include "video/scaler.h"
+#include "window/key_hint.h"
 #include "window/screen_save.h"
 #include "window/sdl_keys.h"
 #include "window/sdl_start.h"
 #include "window/x11_window.h"
+#include "window_icon.h"
 
 #include <SDL.h>
 
@@ -23,8 +25,8 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -33,12 +35,6 @@ namespace {
 
 // Presents come no more often than the VGA showed frames.
 constexpr std::int64_t frame_us = 1'000'000 / render::vga_hz;
-
-// A key typed during an animation pass is read only when the pass ends, up to 35 s later: once
-// a key has waited this long, the title says so, lest the run seem to hang.
-constexpr std::int64_t key_waits_us = 1'000'000;
-constexpr const char* key_waiting_title =
-    "npp-mnemo \u2014 a key is waiting: the menu returns when this pass ends";
 
 std::int64_t monotonic_us() {
     timespec ts{};
@@ -96,24 +92,17 @@ class WindowDisplay final : public Display, private video::LiveScreen {
 
     void open() override {
         if (window_) return;
-        const int fits = sdl_start::fitting_scale();
-        int scale = options_.scale ? options_.scale : fits;
-        // A window larger than the desktop would put its title bar, and its close button, out
-        // of reach.
-        if (SDL_Rect desk{}; scale > fits && SDL_GetDisplayUsableBounds(0, &desk) == 0) {
-            std::fprintf(stderr,
-                         "%s: --scale %d does not fit the desktop (%d x %d): scale %d used\n",
-                         program_name, scale, desk.w, desk.h, fits);
-            scale = fits;
-        }
+        const sdl_start::Size size = first_size();
         Uint32 flags = SDL_WINDOW_RESIZABLE;
         if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
         window_ = SDL_CreateWindow(program_name, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   vga::width * scale, vga::height * scale, flags);
+                                   size.width, size.height, flags);
         if (!window_) fail("cannot open a window");
         SDL_SetWindowMinimumSize(window_, vga::width / 2, vga::height / 2);
         SDL_SetWindowMaximumSize(window_, largest_side_, largest_side_);
         x11_window::watch(window_, [] { connection_lost = true; });
+        show_icon();
+        if (options_.fullscreen) fill_screen();
         SDL_ShowCursor(SDL_DISABLE); // the program has no mouse: no pointer over its screen
         presenter_.redraw_all();
     }
@@ -155,13 +144,13 @@ class WindowDisplay final : public Display, private video::LiveScreen {
         SDL_Event event;
         while (SDL_PollEvent(&event)) handle(event);
         if (x11_window::gone()) window_gone();
-        title_changes_at_ = update_title(now());
+        update_title(now());
     }
 
     // Sleeps until an event comes or the deadline: waiting for events to the last
     // millisecond, whose timeouts count whole milliseconds, then to the microsecond.
     void sleep(std::int64_t deadline, std::int64_t present_at) override {
-        deadline = std::min({deadline, present_at, title_changes_at_});
+        deadline = std::min({deadline, present_at, key_hint_.changes_at()});
         SDL_Event event;
         if (deadline == INT64_MAX) {
             if (!SDL_WaitEvent(&event)) fail("cannot wait for the window's events");
@@ -223,22 +212,48 @@ class WindowDisplay final : public Display, private video::LiveScreen {
     void type(const keyboard::Key& key) {
         const std::size_t before = keyboard::queued();
         keyboard::press(key);
-        if (keyboard::queued() > before) typed_at_.push_back(now());
+        if (keyboard::queued() > before) key_hint_.typed(now());
     }
 
-    // The title at time t: whether the oldest key not yet read has waited long. Returns when
-    // it next changes by itself.
-    std::int64_t update_title(std::int64_t t) {
-        // The program reads keys in the order typed: those gone from the buffer were read.
-        while (typed_at_.size() > keyboard::queued()) typed_at_.pop_front();
-        const bool long_wait = !typed_at_.empty() && t - typed_at_.front() >= key_waits_us;
-        if (long_wait != waiting_title_) {
-            const char* title = long_wait ? key_waiting_title : program_name;
-            // SDL's would garble it on X11, and lose memory doing so.
-            if (!x11_window::set_title(title)) SDL_SetWindowTitle(window_, title);
-            waiting_title_ = long_wait;
+    // The title at time t, set when it changes.
+    void update_title(std::int64_t t) {
+        const char* title = key_hint_.at(t, keyboard::queued());
+        if (std::strcmp(title, title_) == 0) return;
+        // SDL's would garble it on X11, and lose memory doing so.
+        if (!x11_window::set_title(title)) SDL_SetWindowTitle(window_, title);
+        title_ = title;
+    }
+
+    // The largest 4:3 size that fits the desktop, or the whole scale asked for: one larger than
+    // the desktop would put its title bar, and its close button, out of reach.
+    sdl_start::Size first_size() const {
+        if (!options_.scale) return sdl_start::largest_size();
+        int scale = options_.scale;
+        const int fits = sdl_start::fitting_scale();
+        if (SDL_Rect desk{}; scale > fits && SDL_GetDisplayUsableBounds(0, &desk) == 0) {
+            std::fprintf(stderr,
+                         "%s: --scale %d does not fit the desktop (%d x %d): scale %d used\n",
+                         program_name, scale, desk.w, desk.h, fits);
+            scale = fits;
         }
-        return typed_at_.empty() || long_wait ? INT64_MAX : typed_at_.front() + key_waits_us;
+        return {vga::width * scale, vga::height * scale};
+    }
+
+    // The icon of the desktop entry, built in: there without the program being installed.
+    void show_icon() {
+        SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+            const_cast<unsigned char*>(window_icon::rgba), window_icon::size, window_icon::size, 32,
+            window_icon::size * 4, SDL_PIXELFORMAT_RGBA32);
+        if (!icon) return; // a window without its icon is still the program's
+        SDL_SetWindowIcon(window_, icon);
+        SDL_FreeSurface(icon);
+    }
+
+    // Full screen where no window manager makes it so.
+    void fill_screen() {
+        SDL_Rect screen{};
+        if (SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(window_), 0), &screen) == 0)
+            x11_window::fill_unmanaged(screen);
     }
 
     void toggle_fullscreen() {
@@ -246,6 +261,10 @@ class WindowDisplay final : public Display, private video::LiveScreen {
         if (SDL_SetWindowFullscreen(window_, on ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
             std::fprintf(stderr, "%s: cannot switch full screen: %s\n", program_name,
                          SDL_GetError());
+        else if (on)
+            x11_window::unfill_unmanaged();
+        else
+            fill_screen();
         presenter_.redraw_all();
     }
 
@@ -339,10 +358,9 @@ class WindowDisplay final : public Display, private video::LiveScreen {
     scaler::Box view_;
     scaler::Fit graphics_fit_, text_fit_;
     video::Presenter presenter_{frame_us};
-    std::vector<SDL_Rect> changed_;     // the window's areas drawn in the present in hand
-    std::deque<std::int64_t> typed_at_; // when each key still in the buffer was typed
-    bool waiting_title_ = false;        // the title says a key is waiting
-    std::int64_t title_changes_at_ = INT64_MAX;
+    std::vector<SDL_Rect> changed_; // the window's areas drawn in the present in hand
+    key_hint::Title key_hint_{options_.quick};
+    const char* title_ = program_name; // the window's title, as set
 };
 
 } // namespace

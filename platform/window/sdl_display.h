@@ -10,6 +10,7 @@ namespace host {
 struct WindowOptions {
     int scale = 0; // 0: the largest whole scale of 640 x 480 that fits the desktop
     bool fullscreen = false;
+    bool quick = false; // --quick: a key ends the animation's pass at once
 };
 
 std::unique_ptr<Display> make_window_display(const WindowOptions& options);

@@ -3,6 +3,7 @@
 
 #include "pc/machine.h"
 #include "process/program_name.h"
+#include "video/scaler.h"
 
 #include <SDL.h>
 
@@ -71,6 +72,14 @@ int fitting_scale() {
     if (SDL_GetDisplayUsableBounds(0, &desk) != 0) return 1;
     const int scale = std::min(desk.w / vga::width, (desk.h - title_bar_allowance) / vga::height);
     return std::max(scale, 1);
+}
+
+Size largest_size() {
+    SDL_Rect desk{};
+    if (SDL_GetDisplayUsableBounds(0, &desk) != 0) return {vga::width, vga::height};
+    const scaler::Box view = scaler::letterbox(desk.w, desk.h - title_bar_allowance);
+    if (view.w < vga::width / 2) return {vga::width / 2, vga::height / 2};
+    return {view.w, view.h};
 }
 
 } // namespace sdl_start

@@ -1,5 +1,6 @@
-// The window's title set in UTF-8, and the window's end from outside taken as a close: Xlib's
-// handlers of protocol errors and of a lost connection, and the window's DestroyNotify.
+// The window's title set in UTF-8, the window's end from outside taken as a close (Xlib's
+// handlers of protocol errors and of a lost connection, and the window's DestroyNotify), and
+// the window placed where no window manager places it.
 #include "window/x11_window.h"
 
 #include "process/ending.h"
@@ -52,6 +53,61 @@ int on_io_error(::Display* /*d*/) {
     ending::end_run(exit_status::normal);
 }
 
+SDL_Rect before_fill{}; // where the window was before it was made to fill the screen
+bool filled = false;
+
+void move_and_size(const SDL_Rect& r) {
+    XMoveResizeWindow(display, window, r.x, r.y, static_cast<unsigned>(r.w),
+                      static_cast<unsigned>(r.h));
+}
+
+// The first value of a property of a window: a window or an atom, as 32-bit items; 0 when it has
+// none.
+unsigned long first_value(::Window w, Atom property, Atom type) {
+    Atom got = None;
+    int format = 0;
+    unsigned long items = 0, left = 0;
+    unsigned char* data = nullptr;
+    unsigned long value = 0;
+    if (XGetWindowProperty(display, w, property, 0, 1, False, type, &got, &format, &items, &left,
+                           &data) == Success &&
+        data && format == 32 && items > 0)
+        value = *reinterpret_cast<const unsigned long*>(data);
+    if (data) XFree(data);
+    return value;
+}
+
+// A window manager of the EWMH names a window of its own on the root window, which names itself
+// in turn (a name left by one that has gone names a window that is no more, or another), and
+// lists what it takes in _NET_SUPPORTED.
+bool manager_takes_fullscreen() {
+    const ::Window root = DefaultRootWindow(display);
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    // Errors about a window that is gone are this look's own: they say no manager is there.
+    XSync(display, False);
+    const XErrorHandler earlier = XSetErrorHandler([](::Display*, XErrorEvent*) { return 0; });
+    const unsigned long manager = first_value(root, check, XA_WINDOW);
+    const bool alive = manager != 0 && first_value(manager, check, XA_WINDOW) == manager;
+    XSync(display, False);
+    XSetErrorHandler(earlier);
+    if (!alive) return false;
+    const Atom fullscreen = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, left = 0;
+    unsigned char* data = nullptr;
+    bool takes = false;
+    if (XGetWindowProperty(display, root, XInternAtom(display, "_NET_SUPPORTED", False), 0,
+                           1L << 16, False, XA_ATOM, &type, &format, &items, &left,
+                           &data) == Success &&
+        data && format == 32) {
+        const auto* atoms = reinterpret_cast<const unsigned long*>(data);
+        for (unsigned long k = 0; k < items && !takes; ++k) takes = atoms[k] == fullscreen;
+    }
+    if (data) XFree(data);
+    return takes;
+}
+
 } // namespace
 
 void watch(SDL_Window* w, void (*lost)()) {
@@ -87,6 +143,26 @@ bool set_title(const char* utf8) {
     XChangeProperty(display, window, XA_WM_NAME, utf8_string, 8, PropModeReplace, bytes, n);
     XFlush(display);
     return true;
+}
+
+void fill_unmanaged(const SDL_Rect& area) {
+    if (!display || window_gone || manager_takes_fullscreen()) return;
+    // Without a window manager the window is the root's child: its place is on the screen.
+    XWindowAttributes a{};
+    if (!filled && XGetWindowAttributes(display, window, &a)) {
+        before_fill = {a.x, a.y, a.width, a.height};
+        filled = true;
+    }
+    move_and_size(area);
+    XRaiseWindow(display, window);
+    XFlush(display);
+}
+
+void unfill_unmanaged() {
+    if (!display || window_gone || !filled) return;
+    filled = false;
+    move_and_size(before_fill);
+    XFlush(display);
 }
 
 } // namespace x11_window

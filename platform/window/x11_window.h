@@ -1,5 +1,6 @@
 // The window's X11 side, where SDL 2 leaves it short: its title in UTF-8 whatever the C
-// library's locale, and the window or the connection taken away by another program.
+// library's locale, the window or the connection taken away by another program, and full
+// screen without a window manager.
 #pragma once
 
 #include <SDL.h>
@@ -26,5 +27,14 @@ bool destroyed(const SDL_SysWMmsg& msg);
 // in WM_NAME, left as it was in _NET_WM_NAME, and the conversion's memory is lost. False when
 // the window is not an X11 one.
 bool set_title(const char* utf8);
+
+// SDL asks the window manager for full screen and from then on draws for the whole screen; with
+// no window manager to do it (none that names itself on the root window and takes
+// _NET_WM_STATE_FULLSCREEN), the window would keep its size and show a corner of the picture.
+// Then fill_unmanaged moves and sizes the window to `area` itself, and raises it, and
+// unfill_unmanaged puts it back where it was, at its size, when full screen is left; with a
+// window manager both do nothing.
+void fill_unmanaged(const SDL_Rect& area);
+void unfill_unmanaged();
 
 } // namespace x11_window

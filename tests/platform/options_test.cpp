@@ -33,7 +33,8 @@ void PrintTo(const Options& o, std::ostream* os) {
         << ", headless " << o.headless << ", keys '" << o.keys << "', record "
         << (o.record ? "'" + *o.record + "'" : "none") << ", record once " << o.record_once
         << ", record pass " << o.record_pass << ", record scale " << o.record_scale << ", mp4 "
-        << o.record_mp4 << ", scale " << o.scale << ", fullscreen " << o.fullscreen << "}";
+        << o.record_mp4 << ", scale " << o.scale << ", fullscreen " << o.fullscreen << ", quick "
+        << o.quick << "}";
 }
 
 } // namespace options
@@ -78,6 +79,9 @@ struct Want {
     }
     Want fullscreen() {
         return with([](Options& w) { w.fullscreen = true; });
+    }
+    Want quick() {
+        return with([](Options& w) { w.quick = true; });
     }
     Want help() {
         return with([](Options& w) { w.action = Action::help; });
@@ -145,6 +149,12 @@ INSTANTIATE_TEST_SUITE_P(
         Taken{"RecordOnceBeforeRecord",
               {"--record-once", "--record=run.gif"},
               Want().record("run.gif").once()},
+        // For the window and a headless run alike.
+        Taken{"Quick", {"--quick"}, Want().quick()},
+        Taken{"QuickWindow", {"--fullscreen", "--quick"}, Want().fullscreen().quick()},
+        Taken{"QuickHeadless",
+              {"--headless", "--quick", "--keys", "x"},
+              Want().headless("x").quick()},
         Taken{"RecordedHeadless",
               {"--data", "d", "--headless", "--keys", "x", "--record", "r.gif", "--record-once"},
               Want().data("d").headless("x").record("r.gif").once()},
@@ -213,6 +223,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"RecordOnceTwice",
                 {"--record-once", "--record-once"},
                 "option --record-once given twice"},
+        Refused{"QuickTwice", {"--quick", "--quick"}, "option --quick given twice"},
         Refused{"DataWithoutAValue", {"--data"}, "option --data needs a value"},
         Refused{"KeysWithoutAList", {"--headless", "--keys"}, "option --keys needs a value"},
         Refused{"ScaleWithoutANumber", {"--scale"}, "option --scale needs a value"},
@@ -222,6 +233,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {"--headless=", "--keys", "x"},
                 "option --headless takes no value"},
         Refused{"RecordOnceWithAValue", {"--record-once=1"}, "option --record-once takes no value"},
+        Refused{"QuickWithAValue", {"--quick=yes"}, "option --quick takes no value"},
         Refused{"HelpWithAValue", {"--help=x"}, "option --help takes no value"},
         Refused{"VersionWithAValue", {"--version=1"}, "option --version takes no value"},
         Refused{"RecordEmptyAfterAnEqualsSign", {"--record="}, "option --record needs a file name"},
@@ -388,6 +400,7 @@ TEST(Help, ShowsTheOptionsUnderTheirHeadingsInOneColumn) {
         "loop\n"
         "  --record-once       make the recording play once (it loops for ever otherwise)\n"
         "  --record-scale N    record each pixel as an N x N block, N from 1 (the default) to 8\n"
+        "  --quick             a key typed during the animation ends its pass at once\n"
         "\n"
         "Window options:\n"
         "  --scale N           show the 640 x 480 screen N times as large (default: as large as "

@@ -97,6 +97,55 @@ TEST_F(Diagram, AKeyTypedDuringAPassWaitsForItsEnd) {
     EXPECT_TRUE(parse_text_dump(read_file(dir / "l.txt"), legend));
 }
 
+struct QuickCase {
+    const char* name;
+    const char* keys;       // after the pass has started at 0; a key typed at 1000 ms
+    const char* as_without; // the key list whose dump, without --quick, is the same screen
+    bool cut;               // the pass is cut short: without --quick it still runs
+    friend void PrintTo(const QuickCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class QuickDiagram : public Diagram, public ::testing::WithParamInterface<QuickCase> {};
+
+// With --quick a key typed during a pass ends it when the step in hand ends (at 1050 ms, the
+// 7th step's): the rest of the pass takes none of the program's time, and the menu reads the
+// key there and then. Down is item 2 of the menu; Enter starts a pass, which at 1250 ms has run
+// for 200 ms, as a pass started at 0 has at 200 ms.
+TEST_P(QuickDiagram, AKeyDuringAPassIsReadAtOnce) {
+    const QuickCase& c = GetParam();
+    const GraphicsDump quick = graphics_dump_of(
+        dir, std::string("x,enter,") + c.keys + ",dump:q.txt", "q.txt", {"--quick"});
+    const GraphicsDump plain =
+        graphics_dump_of(dir, std::string(c.as_without) + ",dump:p.txt", "p.txt");
+    EXPECT_TRUE(quick.rows == plain.rows) << "not the screen of " << c.as_without;
+    if (!c.cut) return;
+    // Without --quick the same keys find the pass still running.
+    const GraphicsDump slow =
+        graphics_dump_of(dir, std::string("x,enter,") + c.keys + ",dump:s.txt", "s.txt");
+    EXPECT_FALSE(slow.rows == plain.rows);
+    EXPECT_EQ(slow.at(300, 140), drawn.at(300, 140)) << "the diagram, not the menu";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, QuickDiagram,
+    ::testing::Values(QuickCase{"Down", "wait:1000,down,wait:100", "x,down", true},
+                      QuickCase{"Enter", "wait:1000,enter,wait:250", "x,enter,wait:200", true},
+                      // Up to the end of the step the pass runs as it does without --quick.
+                      QuickCase{"BeforeTheStepEnds", "wait:1000,down,wait:49", "x,enter,wait:1049",
+                                false}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(Diagram, WithQuickEscDuringAPassEndsTheRunAtOnce) {
+    // At 1100 ms the run is over, in text mode again; without --quick the pass still runs.
+    const RunResult quick = run_program(dir.path(), {"--quick", "--headless", "--keys",
+                                                     "x,enter,wait:1000,esc,wait:100,dump:q.txt"});
+    EXPECT_EQ(quick.status, 0) << quick.err;
+    EXPECT_EQ(read_file(dir / "q.txt").substr(0, 10), "text 80x25");
+    const RunResult plain = run_headless(dir.path(), "x,enter,wait:1000,esc,wait:100,dump:p.txt");
+    EXPECT_EQ(plain.status, 0) << plain.err;
+    EXPECT_NE(read_file(dir / "p.txt").substr(0, 10), "text 80x25");
+}
+
 TEST_F(Diagram, EnterDuringAPassStartsTheAnimationAgainAndEscEndsTheRun) {
     // Enter: after the pass the menu reads it and draws the diagram again; 100 ms into the new
     // pass run 1's first dash is lit.

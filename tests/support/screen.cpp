@@ -46,9 +46,11 @@ std::array<std::array<int, 61>, 61> marker_image(const std::filesystem::path& me
     return m;
 }
 
-GraphicsDump graphics_dump_of(const TempDir& dir, const std::string& keys,
-                              const std::string& name) {
-    const RunResult r = run_headless(dir.path(), keys);
+GraphicsDump graphics_dump_of(const TempDir& dir, const std::string& keys, const std::string& name,
+                              const std::vector<std::string>& more) {
+    std::vector<std::string> args = more;
+    args.insert(args.end(), {"--headless", "--keys", keys});
+    const RunResult r = run_program(dir.path(), args);
     EXPECT_EQ(r.status, 0) << keys << "\n" << r.err;
     GraphicsDump d;
     EXPECT_TRUE(parse_graphics_dump(read_file(dir / name), d)) << keys;

@@ -21,7 +21,9 @@ BmpImage read_bmp(const std::filesystem::path& path);
 // screen shows it, the background being drawn at (0, -2).
 std::array<std::array<int, 61>, 61> marker_image(const std::filesystem::path& menu_bmp);
 
-// A headless run that must end with status 0, its graphics dump read back.
-GraphicsDump graphics_dump_of(const TempDir& dir, const std::string& keys, const std::string& name);
+// A headless run that must end with status 0, its graphics dump read back; `more` are options
+// given before --headless.
+GraphicsDump graphics_dump_of(const TempDir& dir, const std::string& keys, const std::string& name,
+                              const std::vector<std::string>& more = {});
 
 } // namespace testing_support

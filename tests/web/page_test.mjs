@@ -285,3 +285,37 @@ test('a pass keeps to its 34,850 ms of delays: never early, late only as the tim
   noProblems(page);
   await page.context().close();
 });
+
+test('the Quick box: a key typed during the animation ends its pass at once, in the run in hand and the next', async () => {
+  // Down typed at 1000 ms, during the step that ends at 1050. Without Quick the pass goes on;
+  // ticked then, the step in hand is the pass's last and the menu reads Down at its end (1200);
+  // a run started with the box ticked reads it at the end of its own step, 1050.
+  const menu = headlessShots('x,down,shot:menu.png').menu;
+  const pass = headlessShots('x,enter,wait:1100,shot:pass.png').pass;
+  const page = await openPage(browser, fileUrl(), { ownClock: true });
+  await firstHalt(page);
+  const toDown = async () => {
+    await pressAndSettle(page, ['x']);
+    assert.equal(await pressAndSettle(page, ['Enter']), 0);
+    assert.equal(await runTo(page, 1000), 1000);
+    await page.keyboard.press('ArrowDown');
+    assert.equal(await runTo(page, 1100), 1100);
+  };
+  await toDown();
+  assertSame(await canvasImage(page), pass, 'without Quick, the pass at 1100 ms');
+  await page.locator('#quick').check();
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'canvas');
+  assert.equal(await runTo(page, 1300), 1300);
+  assertSame(await canvasImage(page), menu, 'Quick ticked: the menu, item 2');
+  await page.keyboard.press('Escape');
+  await page.waitForFunction(() => window.nppEnded !== undefined);
+  assert.equal(await page.evaluate(() => window.nppEnded), 0);
+
+  await page.evaluate(() => { window.nppEnded = undefined; });
+  await page.locator('#again').click();
+  await firstHalt(page);
+  await toDown();
+  assertSame(await canvasImage(page), menu, 'a run started with Quick ticked');
+  noProblems(page);
+  await page.context().close();
+});

@@ -10,6 +10,7 @@
 #include "cp866.h"
 
 #include <gtest/gtest.h>
+#include <png.h>
 #include <pty.h>
 #include <sys/resource.h>
 #include <termios.h>
@@ -70,7 +71,7 @@ class WindowTest : public ::testing::Test {
         for (const char* name : {"vga.drv", "191.bmp", "58.bmp"})
             if (std::filesystem::exists(std::filesystem::path(NPP_RUN_DIR) / name))
                 dir.add_run_file(name);
-        x = std::make_unique<XServer>();
+        x = std::make_unique<XServer>(screen.first, screen.second);
     }
 
     // The program started in its window; the window's id, 0 when none shows.
@@ -117,9 +118,16 @@ class WindowTest : public ::testing::Test {
             ASSERT_LT(std::chrono::steady_clock::now(), end) << "the animation did not start";
     }
 
+    std::pair<int, int> screen{1280, 1024}; // the X server's, set before SetUp
     TempDir dir;
     std::unique_ptr<XServer> x;
     std::unique_ptr<Process> program;
+};
+
+// On a laptop's screen, where no whole scale of 640 x 480 but 1 fits with a title bar.
+class LaptopTest : public WindowTest {
+  protected:
+    LaptopTest() { screen = {1366, 768}; }
 };
 
 // The run's first screens: the window shows each as the headless shot of the same moment, and
@@ -156,18 +164,23 @@ TEST_F(WindowTest, ShowsEachScreenAsTheHeadlessShotDoes) {
 
 struct WindowSize {
     const char* name;
+    std::pair<int, int> screen;
     std::vector<std::string> args;
     int width, height;
     std::string err;
     friend void PrintTo(const WindowSize& c, std::ostream* os) { *os << c.name; }
 };
 
-class WindowSizeTest : public WindowTest, public ::testing::WithParamInterface<WindowSize> {};
+class WindowSizeTest : public WindowTest, public ::testing::WithParamInterface<WindowSize> {
+  protected:
+    WindowSizeTest() { screen = GetParam().screen; }
+};
 
-// The window opens at a whole scale of 640 x 480: by default the largest that fits the
-// 1280 x 1024 screen with a title bar, else the one asked for when it fits, else the largest
-// that fits, and a line says so. Text mode fills it at 4:3.
-TEST_P(WindowSizeTest, OpensAtItsScaleShowingTheTitlePage) {
+// The window opens at the largest 4:3 size that fits the screen with a title bar: a whole
+// scale of 640 x 480 on a 1280 x 1024 screen, 968 x 726 on a 1366 x 768 one, where the picture
+// is scaled crisply. --scale N asks for a whole scale: taken when it fits, else the largest
+// whole scale that fits is, and a line says so. Text mode fills it at 4:3.
+TEST_P(WindowSizeTest, OpensAtItsSizeShowingTheTitlePage) {
     headless("shot:" + (dir / "title.png").string());
     const unsigned long window = start(GetParam().args);
     ASSERT_NE(window, 0u) << "no window named npp-mnemo: " << program->err();
@@ -176,23 +189,103 @@ TEST_P(WindowSizeTest, OpensAtItsScaleShowingTheTitlePage) {
     EXPECT_EQ(program->err(), GetParam().err);
 }
 
-INSTANTIATE_TEST_SUITE_P(Scales, WindowSizeTest,
-                         ::testing::Values(WindowSize{"Default", {}, 1280, 960, ""},
-                                           WindowSize{"Scale1", {"--scale", "1"}, 640, 480, ""},
-                                           WindowSize{"Scale2", {"--scale", "2"}, 1280, 960, ""},
-                                           WindowSize{"Scale3",
-                                                      {"--scale", "3"},
-                                                      1280,
-                                                      960,
-                                                      "npp-mnemo: --scale 3 does not fit the "
-                                                      "desktop (1280 x 1024): scale 2 used\n"},
-                                           WindowSize{"Scale16",
-                                                      {"--scale=16"},
-                                                      1280,
-                                                      960,
-                                                      "npp-mnemo: --scale 16 does not fit the "
-                                                      "desktop (1280 x 1024): scale 2 used\n"}),
-                         [](const auto& info) { return info.param.name; });
+constexpr std::pair<int, int> large{1280, 1024}, laptop{1366, 768};
+
+INSTANTIATE_TEST_SUITE_P(
+    Scales, WindowSizeTest,
+    ::testing::Values(
+        WindowSize{"Default", large, {}, 1280, 960, ""},
+        WindowSize{"Scale1", large, {"--scale", "1"}, 640, 480, ""},
+        WindowSize{"Scale2", large, {"--scale", "2"}, 1280, 960, ""},
+        WindowSize{"Scale3",
+                   large,
+                   {"--scale", "3"},
+                   1280,
+                   960,
+                   "npp-mnemo: --scale 3 does not fit the desktop (1280 x 1024): scale 2 used\n"},
+        WindowSize{"Scale16",
+                   large,
+                   {"--scale=16"},
+                   1280,
+                   960,
+                   "npp-mnemo: --scale 16 does not fit the desktop (1280 x 1024): scale 2 used\n"},
+        // 728 rows under the title bar: 242 units of 4 x 3.
+        WindowSize{"LaptopDefault", laptop, {}, 968, 726, ""},
+        WindowSize{"LaptopScale1", laptop, {"--scale", "1"}, 640, 480, ""},
+        WindowSize{"LaptopScale2",
+                   laptop,
+                   {"--scale", "2"},
+                   640,
+                   480,
+                   "npp-mnemo: --scale 2 does not fit the desktop (1366 x 768): scale 1 used\n"}),
+    [](const auto& info) { return info.param.name; });
+
+// The 48 x 48 icon of the desktop entry, as _NET_WM_ICON holds a picture: its width and
+// height, then each pixel as 0xAARRGGBB.
+std::vector<std::uint32_t> desktop_icon() {
+    const std::string path = std::string(NPP_ICON_DIR) + "/48x48/apps/npp-mnemo.png";
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    std::vector<std::uint32_t> icon;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) {
+        ADD_FAILURE() << path << ": " << image.message;
+        return icon;
+    }
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<unsigned char> rgba(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr)) {
+        ADD_FAILURE() << path << ": " << image.message;
+        return icon;
+    }
+    icon = {image.width, image.height};
+    for (std::size_t i = 0; i < rgba.size(); i += 4)
+        icon.push_back(std::uint32_t{rgba[i + 3]} << 24 | std::uint32_t{rgba[i]} << 16 |
+                       std::uint32_t{rgba[i + 1]} << 8 | rgba[i + 2]);
+    return icon;
+}
+
+// The window shows the icon of the desktop entry, pixel for pixel, where the desktop's
+// taskbar and window list find it, though the program is not installed.
+TEST_F(WindowTest, CarriesTheDesktopEntrysIcon) {
+    headless("shot:" + (dir / "title.png").string());
+    const unsigned long window = start();
+    ASSERT_NE(window, 0u) << "no window named npp-mnemo: " << program->err();
+    // Set before the first screen is drawn.
+    ASSERT_EQ(shows(window, read_shot(dir / "title.png")), "");
+    const std::vector<std::uint32_t> got = x->icon(window), want = desktop_icon();
+    ASSERT_EQ(want.size(), 2u + 48 * 48);
+    ASSERT_EQ(got.size(), want.size()) << "_NET_WM_ICON";
+    std::size_t wrong = 0;
+    for (std::size_t i = 0; i < got.size(); ++i) wrong += got[i] != want[i] ? 1 : 0;
+    EXPECT_EQ(wrong, 0u) << "of the icon's values differ from the desktop entry's";
+}
+
+// Without a window manager, which would do it for SDL, --fullscreen still fills the screen: the
+// window covers it from its top left corner, the picture at its largest 4:3 in the middle, not
+// a window of the first size showing a corner of it. Alt+Enter brings back a window of the first
+// size, and again full screen.
+TEST_F(LaptopTest, FullscreenFillsTheScreenWithoutAWindowManager) {
+    headless("shot:" + (dir / "title.png").string());
+    const Picture title = read_shot(dir / "title.png");
+    const unsigned long window = start({"--fullscreen"});
+    ASSERT_NE(window, 0u) << "no window named npp-mnemo: " << program->err();
+    EXPECT_EQ(shows(window, title), "");
+    EXPECT_EQ(x->size(window), screen);
+    EXPECT_EQ(x->position(window), (std::pair{0, 0}));
+    const auto size_becomes = [&](std::pair<int, int> wh) {
+        const auto end = std::chrono::steady_clock::now() + patience;
+        while (x->size(window) != wh && std::chrono::steady_clock::now() < end) {
+        }
+        return x->size(window);
+    };
+    x->type(window, {"alt+Return"});
+    EXPECT_EQ(size_becomes({968, 726}), (std::pair{968, 726})) << "a window again";
+    EXPECT_EQ(shows(window, title), "");
+    x->type(window, {"alt+Return"});
+    EXPECT_EQ(size_becomes(screen), screen) << "full screen again";
+    EXPECT_EQ(x->position(window), (std::pair{0, 0}));
+    EXPECT_EQ(shows(window, title), "");
+}
 
 struct Resize {
     const char* name;
@@ -369,8 +462,8 @@ TEST_F(WindowTest, TranslatesKeysIntoTheCodesGetchReturns) {
 // it is; when it is read, the title is the program's name again. The window wakes for that
 // moment: here the program is busy in delays until the test lets it read on.
 TEST_F(WindowTest, TheTitleSaysSoWhileAKeyHasWaitedMoreThanASecond) {
-    const std::string waiting =
-        "npp-mnemo — a key is waiting: the menu returns when this pass ends";
+    const std::string waiting = "npp-mnemo — a key is waiting: it is read when this pass ends; run "
+                                "with --quick to skip the wait";
     const RunResult shot =
         run_program(dir.path(), {"--headless", "--keys", "shot:" + (dir / "keys.png").string()}, "",
                     KEY_ECHO_PROGRAM);
@@ -396,7 +489,7 @@ TEST_F(WindowTest, TheTitleSaysSoWhileAKeyHasWaitedMoreThanASecond) {
     const auto typed = std::chrono::steady_clock::now(); // each key reaches the program later
     x->type(window, {"a", "b"});
     ASSERT_TRUE(until([&] { return read("97\n"); })) << "a was not read";
-    ASSERT_TRUE(until([&] { return x->title(window) == waiting; }))
+    ASSERT_TRUE(x->wait_for_title(window, waiting, patience))
         << "the title is still " << x->title(window);
     EXPECT_GE(std::chrono::steady_clock::now() - typed, std::chrono::seconds(1))
         << "the title said so before b had waited a second";
@@ -405,10 +498,45 @@ TEST_F(WindowTest, TheTitleSaysSoWhileAKeyHasWaitedMoreThanASecond) {
 
     write_file(go_on, "");
     ASSERT_TRUE(until([&] { return read("98\n"); })) << "b was not read";
-    EXPECT_TRUE(until([&] { return x->title(window) == "npp-mnemo"; }))
+    EXPECT_TRUE(x->wait_for_title(window, "npp-mnemo", patience))
         << "the title is still " << x->title(window);
     x->close(window);
     EXPECT_EQ(program->wait(patience), 0) << program->err();
+}
+
+// Esc typed during the animation waits, as any key does there, for the pass to end, and only
+// then ends the run: once it has waited a second the title says that it waits and how not to
+// wait, while the animation goes on.
+TEST_F(WindowTest, TheTitleSaysAKeyWaitsForThePassToEnd) {
+    const std::string waiting = "npp-mnemo — a key is waiting: it is read when this pass "
+                                "ends; run with --quick to skip the wait";
+    const unsigned long window = start();
+    ASSERT_NE(window, 0u) << "no window named npp-mnemo: " << program->err();
+    ASSERT_NO_FATAL_FAILURE(reach(window, 2));
+    const auto typed = std::chrono::steady_clock::now(); // the key reaches the program later
+    x->type(window, {"Escape"});
+    ASSERT_TRUE(x->wait_for_title(window, waiting, patience))
+        << "the title is still " << x->title(window);
+    EXPECT_GE(std::chrono::steady_clock::now() - typed, std::chrono::seconds(1))
+        << "the title said so before the key had waited a second";
+    const Picture now = x->capture(window);
+    const auto end = std::chrono::steady_clock::now() + patience;
+    while (mismatch(x->capture(window), now).empty())
+        ASSERT_LT(std::chrono::steady_clock::now(), end) << "the animation stopped";
+    EXPECT_FALSE(program->wait(milliseconds(0))) << "ended before the pass did";
+    x->close(window);
+    EXPECT_EQ(program->wait(patience), 0) << program->err();
+}
+
+// With --quick, Esc typed during the animation ends the run at once: long before the pass would
+// have ended, another half minute on.
+TEST_F(WindowTest, WithQuickEscDuringTheAnimationEndsTheRunAtOnce) {
+    const unsigned long window = start({"--scale", "2", "--quick"});
+    ASSERT_NE(window, 0u) << "no window named npp-mnemo: " << program->err();
+    ASSERT_NO_FATAL_FAILURE(reach(window, 2));
+    x->type(window, {"Escape"});
+    EXPECT_EQ(program->wait(patience), 0) << program->err();
+    EXPECT_EQ(program->err(), "");
 }
 
 // F12 saves what the window shows, at the emulated screen's own size, into the first free

@@ -3,6 +3,7 @@
 
 #include "support/run.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 #include <fcntl.h>
@@ -164,7 +165,7 @@ std::string XServer::missing_tools() {
     return missing;
 }
 
-XServer::XServer() {
+XServer::XServer(int width, int height) {
     // Xvfb picks a free display number itself and writes it to the descriptor given.
     int number_pipe[2];
     if (pipe(number_pipe) != 0) throw std::runtime_error("pipe failed");
@@ -174,9 +175,10 @@ XServer::XServer() {
     posix_spawn_file_actions_adddup2(&actions, quiet, 1);
     posix_spawn_file_actions_adddup2(&actions, quiet, 2);
     posix_spawn_file_actions_addclose(&actions, number_pipe[0]);
-    std::vector<std::string> args = {xvfb,        "-displayfd", std::to_string(number_pipe[1]),
-                                     "-screen",   "0",          "1280x1024x24",
-                                     "-nolisten", "tcp",        "-noreset"};
+    std::vector<std::string> args = {
+        xvfb,        "-displayfd", std::to_string(number_pipe[1]),
+        "-screen",   "0",          std::to_string(width) + "x" + std::to_string(height) + "x24",
+        "-nolisten", "tcp",        "-noreset"};
     const int rc =
         posix_spawn(&server_, xvfb.c_str(), &actions, nullptr, pointers(args).data(), environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -352,6 +354,34 @@ int ignore_errors(Display*, XErrorEvent*) {
 
 } // namespace
 
+bool XServer::wait_for_title(unsigned long window, const std::string& text,
+                             milliseconds timeout) const {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    bool seen = false;
+    with_display(display_, [&](Display* d) {
+        const XErrorHandler earlier = XSetErrorHandler(ignore_errors);
+        // Watched before the first look, so that no change comes between the two unseen.
+        XSelectInput(d, window, PropertyChangeMask);
+        XSync(d, False);
+        seen = title(window) == text;
+        while (!seen) {
+            const auto left =
+                std::chrono::duration_cast<milliseconds>(end - std::chrono::steady_clock::now());
+            pollfd p{ConnectionNumber(d), POLLIN, 0};
+            if (!XPending(d) &&
+                (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0))
+                break;
+            while (XPending(d)) {
+                XEvent e;
+                XNextEvent(d, &e);
+            }
+            seen = title(window) == text;
+        }
+        XSetErrorHandler(earlier);
+    });
+    return seen;
+}
+
 std::pair<int, int> XServer::size(unsigned long window) const {
     std::pair<int, int> wh{0, 0};
     with_display(display_, [&](Display* d) {
@@ -361,6 +391,35 @@ std::pair<int, int> XServer::size(unsigned long window) const {
         XSetErrorHandler(earlier);
     });
     return wh;
+}
+
+std::pair<int, int> XServer::position(unsigned long window) const {
+    std::pair<int, int> xy{0, 0};
+    with_display(display_, [&](Display* d) {
+        ::Window child = 0;
+        XTranslateCoordinates(d, window, DefaultRootWindow(d), 0, 0, &xy.first, &xy.second, &child);
+    });
+    return xy;
+}
+
+std::vector<std::uint32_t> XServer::icon(unsigned long window) const {
+    std::vector<std::uint32_t> values;
+    with_display(display_, [&](Display* d) {
+        Atom type = None;
+        int format = 0;
+        unsigned long items = 0, left = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(d, window, XInternAtom(d, "_NET_WM_ICON", False), 0, 1L << 20, False,
+                               XA_CARDINAL, &type, &format, &items, &left, &data) == Success &&
+            data && format == 32) {
+            // Xlib gives 32-bit items as longs.
+            const auto* longs = reinterpret_cast<const unsigned long*>(data);
+            for (unsigned long k = 0; k < items; ++k)
+                values.push_back(static_cast<std::uint32_t>(longs[k]));
+        }
+        if (data) XFree(data);
+    });
+    return values;
 }
 
 void XServer::request_size(unsigned long window, int width, int height) const {

@@ -8,6 +8,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -53,7 +54,8 @@ class XServer {
     // What the tests need: Xvfb, xdotool and import. Empty when all are there, else what is not.
     static std::string missing_tools();
 
-    XServer(); // a new Xvfb with a 1280 x 1024 screen on a free display number
+    // A new Xvfb with a screen of that size on a free display number.
+    explicit XServer(int width = 1280, int height = 1024);
     ~XServer();
     XServer(const XServer&) = delete;
     XServer& operator=(const XServer&) = delete;
@@ -70,10 +72,18 @@ class XServer {
     void resize(unsigned long window, int width, int height) const;
     // The window's title (_NET_WM_NAME, UTF-8); empty when it has none.
     std::string title(unsigned long window) const;
+    // Waits for the window's title to be `text`, woken by each change of its properties; false
+    // when it is not within the time.
+    bool wait_for_title(unsigned long window, const std::string& text, milliseconds timeout) const;
     // What the window shows; an empty picture when it can't be captured.
     testing_support::Picture capture(unsigned long window) const;
     // The window's size, {0, 0} when there is no such window.
     std::pair<int, int> size(unsigned long window) const;
+    // Where the window's top left corner is on the screen.
+    std::pair<int, int> position(unsigned long window) const;
+    // The window's icon (_NET_WM_ICON): each picture's width and height, then its pixels as
+    // 0xAARRGGBB, row by row; empty when it has none.
+    std::vector<std::uint32_t> icon(unsigned long window) const;
     // Gives the window a new size, without waiting for it to take it.
     void request_size(unsigned long window, int width, int height) const;
     // What another program may do to the window: destroy it (XDestroyWindow, as xdotool
