@@ -229,7 +229,7 @@ bool Recorder::finish(std::int64_t t_us) {
     std::string why;
     if (s.options.format == Options::Format::mp4) {
         // The last screen as the GIF has it: its own time, then the hold.
-        const std::int64_t end_ms = milliseconds(end) + s.options.hold_cs * 10;
+        const std::int64_t end_ms = milliseconds(end) + std::int64_t{s.options.hold_cs} * 10;
         // A screen that stood no time is left out, as in the GIF, unless there is no other;
         // that one lasts a millisecond at least.
         const std::int64_t from_ms = milliseconds(s.shown_from_us);
