@@ -32,6 +32,17 @@ void Adapter::set_graphics_mode() {
     touch_all();
 }
 
+void Adapter::hand_out_damage() {
+    for (Damage& d : damage) {
+        if (!fresh.pixels.empty())
+            d.pixels.add(fresh.pixels.left, fresh.pixels.top, fresh.pixels.right,
+                         fresh.pixels.bottom);
+        d.text = d.text || fresh.text;
+        d.all = d.all || fresh.all;
+    }
+    fresh = Damage{{}, false, false};
+}
+
 namespace {
 std::bitset<damage_slots> claimed;
 } // namespace

@@ -62,8 +62,11 @@ struct Adapter {
     std::array<Cell, std::size_t{columns} * rows> cells{};
     int row = 0, col = 0; // the BIOS cursor, from 0; shared by every kind of output
 
-    // What changed, for each consumer of the screen; see claim_damage_slot.
+    // What changed, for each consumer of the screen (see claim_damage_slot), and what changed
+    // since the consumers last looked, not yet handed to them: the drawing widens one
+    // rectangle, so that a pixel costs one comparison however many consumers there are.
     std::array<Damage, damage_slots> damage{};
+    Damage fresh{{}, false, false};
 
     // Where a cell or a pixel lies in its memory; the position must be on the screen.
     static constexpr std::size_t cell_at(int r, int c) {
@@ -80,22 +83,18 @@ struct Adapter {
     // The colour numbers of one row of the graphics screen.
     const std::uint8_t* pixel_row(int y) const { return &pixels[pixel_at(0, y)]; }
 
-    // Changes noted for every consumer.
-    void touch_pixels(int x0, int y0, int x1, int y1) {
-        for (Damage& d : damage) d.pixels.add(x0, y0, x1, y1);
-    }
+    // Changes noted, for every consumer.
+    void touch_pixels(int x0, int y0, int x1, int y1) { fresh.pixels.add(x0, y0, x1, y1); }
     void touch_pixel(int x, int y) {
         // Mostly the pixel is within what is marked already: pictures are drawn pixel by pixel.
-        for (Damage& d : damage)
-            if (x < d.pixels.left || x > d.pixels.right || y < d.pixels.top || y > d.pixels.bottom)
-                d.pixels.add(x, y, x, y);
+        const Rect& d = fresh.pixels;
+        if (x < d.left || x > d.right || y < d.top || y > d.bottom) fresh.pixels.add(x, y, x, y);
     }
-    void touch_text() {
-        for (Damage& d : damage) d.text = true;
-    }
-    void touch_all() {
-        for (Damage& d : damage) d.all = true;
-    }
+    void touch_text() { fresh.text = true; }
+    void touch_all() { fresh.all = true; }
+    // The changes noted since the last call, added to every consumer's own; a consumer calls it
+    // before it looks at its damage.
+    void hand_out_damage();
 
     // A mode set as the BIOS does it: memory of the new mode cleared, cursor at the top left.
     void set_text_mode(int mode);

@@ -39,6 +39,7 @@ Presenter::~Presenter() {
 }
 
 bool Presenter::is_behind(std::int64_t t) const {
+    pc::machine.video.hand_out_damage();
     const vga::Adapter& a = pc::machine.video;
     const vga::Damage& d = a.damage[slot_];
     if (whole_ || d.all || a.mode != shown_mode_) return true;
@@ -61,6 +62,7 @@ std::int64_t Presenter::next_present(std::int64_t t) const {
 
 const Presenter::Update& Presenter::present(std::int64_t t) {
     const vga::Adapter& a = pc::machine.video;
+    pc::machine.video.hand_out_damage();
     vga::Damage& d = pc::machine.video.damage[slot_];
     const bool whole = whole_ || d.all || a.mode != shown_mode_;
     const render::Phases phases = render::phases_at(t);
