@@ -1,0 +1,55 @@
+// The graphics screen drawn into a terminal, through libchafa: as sixel, kitty or iTerm2 images
+// where the terminal draws pixels, else as Unicode block symbols in colour. Only what changed
+// since the last draw is sent, so that the animation costs little over a slow link.
+#pragma once
+
+#include "video/presenter.h"
+
+#include <memory>
+#include <string>
+
+namespace terminal_graphics {
+
+// How the terminal draws a picture.
+enum class Kind { sixel, kitty, iterm2, symbols };
+// The colours it takes in text: 24-bit, the 256 of xterm, or the 16 of ANSI.
+enum class Colours { truecolor, c256, c16 };
+
+// What the terminal is, and how large.
+struct Terminal {
+    Kind kind = Kind::symbols;
+    Colours colours = Colours::c16;
+    int columns = 80, rows = 24;        // its size in cells
+    int cell_width = 0, cell_height = 0; // a cell in pixels; 0 when the terminal does not say
+};
+
+// How a terminal draws pictures, from the environment it gave us (TERM, TERM_PROGRAM,
+// COLORTERM, KITTY_WINDOW_ID and the rest, as libchafa reads them) and from its answer to the
+// primary device attributes query (sixel_in_attributes: the answer listed 4).
+Kind detect_kind(bool sixel_in_attributes);
+// The colours from the environment: COLORTERM truecolor or 24bit, else TERM's 256 colours,
+// else 16.
+Colours detect_colours();
+
+class Painter {
+  public:
+    explicit Painter(const Terminal& terminal);
+    ~Painter();
+    Painter(const Painter&) = delete;
+    Painter& operator=(const Painter&) = delete;
+
+    // The terminal's size or kind changed, or its screen was cleared: the next draw sends all.
+    void reset(const Terminal& terminal);
+
+    // The bytes that bring the terminal's screen up to the picture of a graphics-mode present
+    // (update.picture is 640 x 480, update.drawn the rectangles that changed): cursor moves and
+    // images or coloured symbols, fitted at 4:3 and centred in the terminal. Empty when nothing
+    // that shows has changed. The terminal's cursor is left hidden where it was.
+    std::string draw(const video::Presenter::Update& update);
+
+  private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+} // namespace terminal_graphics
