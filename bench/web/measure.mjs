@@ -63,7 +63,7 @@ for (let run = 1; run <= 2; ++run) {
   const text = await share(cdp, () => page.waitForTimeout(20000));
   rows.push([`run ${run}: CPU share waiting for a key, text mode (title page: cursor and blink), ${text.seconds.toFixed(0)} s`, pct(text.share)]);
   await page.keyboard.press('x');
-  await page.waitForFunction(() => document.getElementById('canvas').width === 640);
+  await page.waitForFunction(() => window.nppRun.nppDisplay.width === 640);
   await page.waitForTimeout(500);
   const menu = await share(cdp, () => page.waitForTimeout(20000));
   rows.push([`run ${run}: CPU share waiting for a key, graphics mode (menu), ${menu.seconds.toFixed(0)} s`, pct(menu.share)]);
