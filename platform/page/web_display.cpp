@@ -27,7 +27,7 @@
 
 namespace {
 
-// What ended a wait in the browser.
+// What ended a wait in the browser: the values web_display.js resolves its waits with.
 enum Wake { wake_deadline = 1, wake_present = 2, wake_key = 3, wake_stop = 4 };
 
 // The least time from one present to the next: the browser shows no more than its frames.
@@ -153,20 +153,35 @@ class WebDisplay final : public Display, private video::LiveScreen {
             rgba_.assign(static_cast<std::size_t>(picture.width * picture.height), canvas_pixel(0));
         }
         for (const vga::Rect& r : update.drawn) {
-            copy(picture, r);
-            js_put(rgba_.data(), canvas_width_, canvas_height_, r.left, r.top, r.right - r.left + 1,
-                   r.bottom - r.top + 1);
+            // Of a rectangle drawn anew only what changed is put: a turn of the cursor redraws
+            // its text row, and changes two lines of one cell.
+            const vga::Rect changed = copy(picture, r);
+            const vga::Rect& put = update.whole ? r : changed;
+            if (put.empty()) continue;
+            js_put(rgba_.data(), canvas_width_, canvas_height_, put.left, put.top,
+                   put.right - put.left + 1, put.bottom - put.top + 1);
         }
     }
 
-    // A rectangle of the screen's picture into the canvas's pixels.
-    void copy(const render::Image& image, const vga::Rect& r) {
+    // A rectangle of the screen's picture into the canvas's pixels; gives the part of it that
+    // changed.
+    vga::Rect copy(const render::Image& image, const vga::Rect& r) {
+        vga::Rect changed;
         for (int y = r.top; y <= r.bottom; ++y) {
             const auto row = static_cast<std::size_t>(y * image.width);
-            for (int x = r.left; x <= r.right; ++x)
-                rgba_[row + static_cast<std::size_t>(x)] =
+            int first = -1, last = -1;
+            for (int x = r.left; x <= r.right; ++x) {
+                const std::uint32_t pixel =
                     canvas_pixel(image.rgb[row + static_cast<std::size_t>(x)]);
+                std::uint32_t& shown = rgba_[row + static_cast<std::size_t>(x)];
+                if (shown == pixel) continue;
+                shown = pixel;
+                if (first < 0) first = x;
+                last = x;
+            }
+            if (first >= 0) changed.add(first, y, last, y);
         }
+        return changed;
     }
 
     const bool own_clock_;

@@ -21,34 +21,51 @@ Module.nppDisplay = (() => {
     channel.port2.postMessage(0);
   };
 
-  // The screen at its own size (640 x 480, or 720 x 400 in text mode) is kept in a canvas of
-  // the display's own, off the page: what is saved of it, and what the page's canvas is drawn
-  // from. The page's canvas holds it at a whole multiple of its size in each direction, each
-  // pixel a block of nx x ny, the smallest multiple that covers the place where the page shows
-  // it (in the device's pixels); the browser's smooth scaling then takes it down to the place.
-  // So no column or row is doubled at random, and at a whole scale the canvas is shown pixel
-  // for pixel.
-  let screen = null, screenCtx = null, view = null, image = null, pending = null, halted = null;
+  // The screen at its own size (640 x 480, or 720 x 400 in text mode) is kept here, in the
+  // page's memory: what is saved of it, and what the page's canvas is drawn from. The canvas
+  // holds it at a whole multiple of its size in each direction, each pixel a block of nx x ny,
+  // the smallest multiple that covers the place where the page shows it (in the device's
+  // pixels); the browser's smooth scaling then takes it down to the place. So no column or row
+  // is doubled at random, and at a whole scale the canvas is shown pixel for pixel.
+  let pixels = null;  // the screen, RGBA words, width x height
+  let blocked = null; // an ImageData as large as the canvas, where blocks are laid out to put
+  let view = null, pending = null, halted = null;
   let placeWidth = 0, placeHeight = 0; // where the page shows the picture, in device pixels
   const blocks = (size, place) => Math.min(8, Math.max(1, Math.ceil(place / size)));
 
+  // The screen's rectangle x, y, w, h into the canvas, as blocks. (No destructuring in this
+  // file: the optimizer of emscripten 3.1 drops such declarations.)
+  const show = (x, y, w, h) => {
+    const width = display.width, nx = display.nx, ny = display.ny;
+    const out = new Uint32Array(blocked.data.buffer), pitch = blocked.width;
+    for (let row = y; row < y + h; ++row) {
+      const from = row * width, first = row * ny * pitch;
+      for (let col = x, at = first + x * nx; col < x + w; ++col)
+        for (let k = 0, p = pixels[from + col]; k < nx; ++k) out[at++] = p;
+      for (let k = 1; k < ny; ++k)
+        out.copyWithin(first + k * pitch + x * nx, first + x * nx, first + (x + w) * nx);
+    }
+    view.putImageData(blocked, 0, 0, x * nx, y * ny, w * nx, h * ny);
+  };
+
   // The page's canvas at the block scale for the place, the screen drawn into it whole. Only a
-  // new scale sizes it anew (which also clears it); the screen is drawn again in any case.
+  // new scale sizes it anew.
   const fitCanvas = () => {
-    if (!screen) return;
+    if (!pixels) return;
     const canvas = Module.canvas;
-    display.nx = blocks(screen.width, placeWidth);
-    display.ny = blocks(screen.height, placeHeight);
-    const width = screen.width * display.nx, height = screen.height * display.ny;
-    // Desynchronized: the browser shows what is drawn without a frame of the whole page, which
+    display.nx = blocks(display.width, placeWidth);
+    display.ny = blocks(display.height, placeHeight);
+    const width = display.width * display.nx, height = display.height * display.ny;
+    // Desynchronized: the browser shows what is put without a frame of the whole page, which
     // is most of what a turn of the cursor costs. Opaque: there is nothing behind it to mix.
     if (!view) view = canvas.getContext('2d', { desynchronized: true, alpha: false });
     if (canvas.width !== width || canvas.height !== height) {
       canvas.width = width;
       canvas.height = height;
     }
-    view.imageSmoothingEnabled = false;
-    view.drawImage(screen, 0, 0, width, height);
+    if (!blocked || blocked.width !== width || blocked.height !== height)
+      blocked = new ImageData(width, height);
+    show(0, 0, display.width, display.height);
   };
 
   const display = {
@@ -63,16 +80,10 @@ Module.nppDisplay = (() => {
     nx: 1, ny: 1,        // the block the page's canvas shows each of them as
 
     open(width, height, text) {
-      if (!screen) {
-        screen = document.createElement('canvas');
-        screenCtx = screen.getContext('2d');
-      }
-      screen.width = width;
-      screen.height = height;
+      pixels = new Uint32Array(width * height).fill(0xff000000); // opaque black
       display.width = width;
       display.height = height;
       display.text = text;
-      image = null;
       fitCanvas();
     },
 
@@ -85,21 +96,23 @@ Module.nppDisplay = (() => {
     },
 
     // Puts the rectangle x, y, w, h of the screen's pixels (RGBA at rgba in the module's
-    // memory, width x height) into the screen and the page's canvas. The ImageData lies over
-    // the memory itself.
+    // memory, width x height) into the screen and the page's canvas.
     put(rgba, width, height, x, y, w, h) {
-      if (!image || image.data.buffer !== HEAPU8.buffer || image.data.byteOffset !== rgba ||
-          image.width !== width || image.height !== height)
-        image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4),
-                              width, height);
-      screenCtx.putImageData(image, 0, 0, x, y, w, h);
-      const nx = display.nx, ny = display.ny;
-      view.drawImage(screen, x, y, w, h, x * nx, y * ny, w * nx, h * ny);
+      const from = new Uint32Array(HEAPU8.buffer, rgba, width * height);
+      for (let row = y; row < y + h; ++row)
+        pixels.set(from.subarray(row * width + x, row * width + x + w), row * width + x);
+      show(x, y, w, h);
     },
 
     // The screen as a PNG, at its own size: resolves with a Blob, or null before it opens.
     shot() {
-      return new Promise((resolve) => (screen ? screen.toBlob(resolve, 'image/png') : resolve(null)));
+      if (!pixels) return Promise.resolve(null);
+      const canvas = document.createElement('canvas');
+      canvas.width = display.width;
+      canvas.height = display.height;
+      canvas.getContext('2d').putImageData(
+        new ImageData(new Uint8ClampedArray(pixels.buffer), display.width, display.height), 0, 0);
+      return new Promise((resolve) => canvas.toBlob(resolve, 'image/png'));
     },
 
     // Resolves with what woke the program: 1 its deadline, 2 the moment a present is due (the
@@ -125,7 +138,11 @@ Module.nppDisplay = (() => {
           finish(why);
           return;
         }
-        // Timers may end a little early: then look again, to the end.
+        // Timers may end a little early (the browser drops the delay's fraction of a
+        // millisecond): then look again, to the end. A present may as well be a little late,
+        // and its timer is set to the next whole millisecond.
+        const delay = deadline ? () => Math.max(0, at - performance.now())
+                               : () => Math.max(0, Math.ceil(at - performance.now()));
         const arm = () => {
           timer = setTimeout(() => {
             if (done) return;
@@ -139,7 +156,7 @@ Module.nppDisplay = (() => {
               display.overshoot.totalMs += late;
             }
             finish(why);
-          }, Math.max(0, at - performance.now()));
+          }, delay());
         };
         arm();
       });
