@@ -4,6 +4,7 @@
 // picture on a laptop and below it on a phone, never over it; on the diagram the number under
 // the pointer, or tapped, is named in Ukrainian and English, and nothing elsewhere.
 import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
 import { after, before, test } from 'node:test';
 
 import {
@@ -119,6 +120,12 @@ test('the panel says in English what each screen of a run says, in the screens\'
     'to the steam generator (9)', 'runs to the turbine (1)', 'the generator (2)', 'into the condenser (3)',
     'the condensate (4) runs to the feed pump (5)', 'as feed water up into the steam generator'])
     assert.ok(flows.includes(phrase), `the diagram: "${phrase}" in ${flows}`);
+  // The README tells the flows in the same words.
+  const readme = readFileSync(new URL('../../README.md', import.meta.url), 'utf8');
+  const told = readme.match(/^- \*\*The flows\*\*: ([^]*?)\n\n/m)[1].split(/\n {2}- /).map(collapse);
+  assert.equal(told.length, 4);
+  for (const words of told)
+    assert.ok(flows.toLowerCase().includes(words.toLowerCase()), `the README's "${words}" is not in the panel: ${flows}`);
   await note();
   // Still the diagram late in the pass; after it, the menu.
   assert.equal(await runTo(page, 30000), 30000);
