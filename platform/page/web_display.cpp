@@ -105,7 +105,8 @@ class WebDisplay final : public Display, private video::LiveScreen {
     bool wait_for_key() override { return wait(INT64_MAX, true); }
     void wait_until(std::int64_t until_us) override { wait(until_us, false); }
 
-    // The program has ended: its last screen stays on the page.
+    // The program has ended: its last screen stays on the page, which is told so even when
+    // nothing is left to draw.
     void finish() override {
         ended_ = true;
         present(now());
