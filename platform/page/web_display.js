@@ -6,6 +6,12 @@
 // The page creates the module with: canvas (the canvas to draw into), ownClock (start on the
 // page's own clock, for the tests), quick (a key typed during the animation ends its pass at
 // once; nppDisplay.setQuick changes it during the run), onExit (the run has ended).
+//
+// Whenever the canvas changes, the canvas has an "npp-screen" event whose detail tells what the
+// screen is: mode ('text' or 'graphics'), picture (the name of the picture the program last
+// read, '' before any), ended (the program has returned from main), and pixel(x, y), the colour
+// shown at x, y as 0xRRGGBB, for the event's listeners to look at while it is dispatched (it
+// reads this run's memory, which nothing may keep once the run has ended).
 
 Module.nppDisplay = (() => {
   // A timer's callback that sets the next timer nests it, and from five deep the browser holds
@@ -44,6 +50,18 @@ Module.nppDisplay = (() => {
         image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4),
                               width, height);
       ctx.putImageData(image, 0, 0, x, y, w, h);
+    },
+
+    screen(text, picture, ended) {
+      const shown = image;
+      const pixel = (x, y) => {
+        if (!shown || x < 0 || y < 0 || x >= shown.width || y >= shown.height) return 0;
+        const at = (Math.floor(y) * shown.width + Math.floor(x)) * 4, d = shown.data;
+        return d[at] << 16 | d[at + 1] << 8 | d[at + 2];
+      };
+      Module.canvas.dispatchEvent(new CustomEvent('npp-screen', {
+        detail: { mode: text ? 'text' : 'graphics', picture, ended: !!ended, pixel },
+      }));
     },
 
     wait(deadlineMs, frameMs, forKey) {
