@@ -65,7 +65,7 @@ test('the panel says in English what each screen of a run says, in the screens\'
   const note = async () => {
     const notes = await panel(page).locator('.english-note').allInnerTexts();
     assert.equal(notes.length, 1, 'the word on the spellings, once');
-    assert.match(notes[0], /that is the original's\. Code page 866 has no і, ї or є, and the author typed ы and ъ in their place/);
+    assert.match(notes[0], /that is the original's\. Code page 866 has no і \(the program writes the Latin i for it\), and the author often typed ы for і and ъ for ї\./);
   };
 
   // The title page: what it says, and each Ukrainian phrase the panel quotes is on the screen.
