@@ -157,6 +157,10 @@ const ModeCase mode_cases[] = {
       pen(14), pen(9), pen(13), pen(11), pen(15)}},
 };
 
+void PrintTo(const ModeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class ColoursTest : public ::testing::TestWithParam<ModeCase> {};
 
 TEST_P(ColoursTest, ASquareShowsInItsCellsAndBlackAroundIt) {
@@ -261,6 +265,10 @@ const FitCase fit_cases[] = {
     {"NoRoom", Kind::symbols, 1, 1, 0, 0, {}},
 };
 
+void PrintTo(const FitCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class FitTest : public ::testing::TestWithParam<FitCase> {};
 
 TEST_P(FitTest, PlacesThePictureAt4To3Centred) {
@@ -341,6 +349,10 @@ const DetectCase detect_cases[] = {
     {"LinuxConsole", "TERM=linux", false, Kind::symbols, Colours::c16},
     {"NoTerm", "", false, Kind::symbols, Colours::c16},
 };
+
+void PrintTo(const DetectCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class DetectTest : public ::testing::TestWithParam<DetectCase> {
   protected:
