@@ -91,6 +91,7 @@ const Case cases[] = {
     {"Sixel160x50", {Kind::sixel, Colours::c256, 160, 50, 8, 16}},
     {"Sixel200x70", {Kind::sixel, Colours::c256, 200, 70, 8, 16}},
     {"Kitty160x50", {Kind::kitty, Colours::c256, 160, 50, 8, 16}},
+    {"Iterm2160x50", {Kind::iterm2, Colours::c256, 160, 50, 8, 16}},
 };
 
 } // namespace

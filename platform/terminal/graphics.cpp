@@ -157,7 +157,7 @@ std::string Painter::draw(const video::Presenter::Update& update) {
         s.placement.columns == 0)
         return out;
     Pen pen(s.terminal.colours);
-    if (s.shown.rgb.empty() || update.whole) {
+    if (s.shown.rgb.empty() || update.whole || (s.images && s.images->crowded())) {
         s.shown = *picture;
         out += "\x1b[?25l";
         if (s.images) s.images->forget_all(out);

@@ -1,32 +1,76 @@
 // Images at their cells: the box's pixels gathered from the picture (each the picture's pixel
 // nearest below, so that a whole multiple keeps every pixel a square block), then the cursor
-// to the box's top left cell and the image.
+// to the box's top left cell and the image: sixels; kitty's RGB, compressed by zlib; iTerm2's
+// PNG file.
 #include "terminal/graphics_images.h"
 
 #include "terminal/graphics_pen.h"
 
-#include <chafa.h>
+#include <zlib.h>
 
 namespace terminal_graphics {
 
 namespace {
 
-// The sequences libchafa's own database gives kitty and iTerm2, for a terminal found by its
-// answer as much as by its environment.
-ChafaTermInfo* image_sequences() {
-    ChafaTermInfo* info = chafa_term_info_new();
-    const std::pair<ChafaTermSeq, const char*> seqs[] = {
-        {CHAFA_TERM_SEQ_BEGIN_KITTY_IMMEDIATE_IMAGE_V1,
-         "\x1b_Ga=T,f=%1,s=%2,v=%3,c=%4,r=%5,m=1\x1b\\"},
-        {CHAFA_TERM_SEQ_END_KITTY_IMAGE, "\x1b_Gm=0\x1b\\"},
-        {CHAFA_TERM_SEQ_BEGIN_KITTY_IMAGE_CHUNK, "\x1b_Gm=1;"},
-        {CHAFA_TERM_SEQ_END_KITTY_IMAGE_CHUNK, "\x1b\\"},
-        {CHAFA_TERM_SEQ_BEGIN_ITERM2_IMAGE,
-         "\x1b]1337;File=inline=1;width=%1;height=%2;preserveAspectRatio=0:"},
-        {CHAFA_TERM_SEQ_END_ITERM2_IMAGE, "\a"},
-    };
-    for (const auto& [seq, text] : seqs) chafa_term_info_set_seq(info, seq, text, nullptr);
-    return info;
+void base64(const std::string& bytes, std::size_t from, std::size_t n, std::string& out) {
+    static constexpr char digits[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    for (std::size_t i = from; i < from + n; i += 3) {
+        const std::size_t left = from + n - i;
+        const unsigned b0 = static_cast<unsigned char>(bytes[i]);
+        const unsigned b1 = left > 1 ? static_cast<unsigned char>(bytes[i + 1]) : 0;
+        const unsigned b2 = left > 2 ? static_cast<unsigned char>(bytes[i + 2]) : 0;
+        const unsigned v = b0 << 16 | b1 << 8 | b2;
+        out += digits[v >> 18];
+        out += digits[v >> 12 & 63];
+        out += left > 1 ? digits[v >> 6 & 63] : '=';
+        out += left > 2 ? digits[v & 63] : '=';
+    }
+}
+
+// Kitty's image shown at the cursor over cells x rows cells: RGB compressed, in chunks of at
+// most 4096 base64 digits; the cursor left where it is (C=1), and no answer sent back (q=2),
+// which would come in as keys.
+void kitty(const std::vector<std::uint32_t>& rgb, int width, int height, int cells, int rows,
+           std::string& out) {
+    std::string raw;
+    raw.reserve(rgb.size() * 3);
+    for (std::uint32_t c : rgb) {
+        raw += static_cast<char>(c >> 16 & 0xFF);
+        raw += static_cast<char>(c >> 8 & 0xFF);
+        raw += static_cast<char>(c & 0xFF);
+    }
+    uLongf size = compressBound(static_cast<uLong>(raw.size()));
+    std::string packed(size, '\0');
+    compress2(reinterpret_cast<Bytef*>(packed.data()), &size,
+              reinterpret_cast<const Bytef*>(raw.data()), static_cast<uLong>(raw.size()), 6);
+    packed.resize(size);
+    constexpr std::size_t chunk = 3072; // bytes: 4096 digits
+    for (std::size_t at = 0; at < packed.size() || at == 0; at += chunk) {
+        const std::size_t n = std::min(chunk, packed.size() - at);
+        const bool more = at + n < packed.size();
+        out += "\x1b_G";
+        if (at == 0)
+            out += "a=T,f=24,o=z,q=2,C=1,s=" + std::to_string(width) +
+                   ",v=" + std::to_string(height) + ",c=" + std::to_string(cells) +
+                   ",r=" + std::to_string(rows) + ',';
+        out += more ? "m=1;" : "m=0;";
+        base64(packed, at, n, out);
+        out += "\x1b\\";
+        if (packed.empty()) break;
+    }
+}
+
+// iTerm2's inline file, a PNG, over its size in pixels.
+void iterm2(const std::vector<std::uint32_t>& rgb, int width, int height, std::string& out) {
+    const render::Image image{width, height, rgb};
+    std::string png, error;
+    if (!render::encode_png(image, png, error)) return;
+    out += "\x1b]1337;File=inline=1;size=" + std::to_string(png.size()) +
+           ";width=" + std::to_string(width) + "px;height=" + std::to_string(height) +
+           "px;preserveAspectRatio=0:";
+    base64(png, 0, png.size(), out);
+    out += '\a';
 }
 
 } // namespace
@@ -35,37 +79,23 @@ struct Images::State {
     Terminal terminal;
     Placement placement;
     std::vector<std::uint32_t> rgb;
-    ChafaTermInfo* info = nullptr;
-    ChafaCanvasConfig* config = nullptr;
+    long long kept = 0; // pixels of the images kitty keeps
 };
 
 Images::Images(const Terminal& terminal, const Placement& placement)
     : state_(std::make_unique<State>()) {
-    State& s = *state_;
-    s.terminal = terminal;
-    s.placement = placement;
-    if (terminal.kind == Kind::kitty || terminal.kind == Kind::iterm2) {
-        s.info = image_sequences();
-        s.config = chafa_canvas_config_new();
-        chafa_canvas_config_set_pixel_mode(s.config, terminal.kind == Kind::kitty
-                                                         ? CHAFA_PIXEL_MODE_KITTY
-                                                         : CHAFA_PIXEL_MODE_ITERM2);
-        chafa_canvas_config_set_cell_geometry(s.config, terminal.cell_width, terminal.cell_height);
-        chafa_canvas_config_set_dither_mode(s.config, CHAFA_DITHER_MODE_NONE);
-        chafa_canvas_config_set_preprocessing_enabled(s.config, FALSE);
-    }
+    state_->terminal = terminal;
+    state_->placement = placement;
 }
 
-Images::~Images() {
-    if (state_->config) chafa_canvas_config_unref(state_->config);
-    if (state_->info) chafa_term_info_unref(state_->info);
-}
+Images::~Images() = default;
 
 void Images::draw(const Box& box, const render::Image& picture, const Axis& across,
                   const Axis& down, std::string& out) {
     State& s = *state_;
     const int cw = s.terminal.cell_width, ch = s.terminal.cell_height;
-    const int w = (box.right - box.left + 1) * cw, h = (box.bottom - box.top + 1) * ch;
+    const int cells = box.right - box.left + 1, rows = box.bottom - box.top + 1;
+    const int w = cells * cw, h = rows * ch;
     s.rgb.resize(static_cast<std::size_t>(w) * h);
     std::uint32_t* px = s.rgb.data();
     for (int y = 0; y < h; ++y) {
@@ -78,25 +108,28 @@ void Images::draw(const Box& box, const render::Image& picture, const Axis& acro
         }
     }
     move_to(s.placement.row + box.top, s.placement.column + box.left, out);
-    if (!s.config) {
+    switch (s.terminal.kind) {
+    case Kind::kitty:
+        kitty(s.rgb, w, h, cells, rows, out);
+        s.kept += static_cast<long long>(w) * h;
+        break;
+    case Kind::iterm2:
+        iterm2(s.rgb, w, h, out);
+        break;
+    default:
         sixel(s.rgb, w, h, out);
-        return;
+        break;
     }
-    for (std::uint32_t& c : s.rgb) // RGBA in memory's order, opaque
-        c = 0xFF000000 | (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF);
-    chafa_canvas_config_set_geometry(s.config, box.right - box.left + 1, box.bottom - box.top + 1);
-    ChafaCanvas* canvas = chafa_canvas_new(s.config);
-    chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGBA8_UNASSOCIATED,
-                                 reinterpret_cast<const guint8*>(s.rgb.data()), w, h, w * 4);
-    GString* text = chafa_canvas_print(canvas, s.info);
-    out.append(text->str, text->len);
-    g_string_free(text, TRUE);
-    chafa_canvas_unref(canvas);
 }
 
-void Images::forget_all(std::string& out) const {
+void Images::forget_all(std::string& out) {
     // Every image kitty holds, placed or not, deleted with its data.
-    if (state_->terminal.kind == Kind::kitty) out += "\x1b_Ga=d,d=A\x1b\\";
+    if (state_->terminal.kind == Kind::kitty) out += "\x1b_Ga=d,d=A,q=2\x1b\\";
+    state_->kept = 0;
+}
+
+bool Images::crowded() const {
+    return state_->kept > 16LL * state_->placement.width * state_->placement.height;
 }
 
 } // namespace terminal_graphics

@@ -1,6 +1,5 @@
 // The picture as images in pixels, each box of cells one image put at its top left cell: as
-// sixels, encoded here with the picture's own colours, or as kitty's or iTerm2's images,
-// through libchafa.
+// sixels with the picture's own colours, kitty's images or iTerm2's.
 #pragma once
 
 #include "terminal/graphics_place.h"
@@ -25,7 +24,11 @@ class Images {
               std::string& out);
     // What the terminal keeps of the images sent before a whole picture, let go where it
     // keeps them apart from the screen's cells (kitty).
-    void forget_all(std::string& out) const;
+    void forget_all(std::string& out);
+    // Kitty keeps every image, covered or not, until its store is full, and then lets the
+    // oldest go, the whole picture underneath first: when the images of changes since the
+    // last whole picture hold 16 pictures' worth of pixels, it is time to send a new one.
+    bool crowded() const;
 
   private:
     struct State;

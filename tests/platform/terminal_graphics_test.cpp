@@ -5,9 +5,12 @@
 #include "terminal/graphics.h"
 
 #include <gtest/gtest.h>
+#include <png.h>
 #include <vterm.h>
+#include <zlib.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <optional>
@@ -320,6 +323,149 @@ TEST(TerminalGraphicsTest, ASixelChangeIsAnImageOfItsCellsAtItsCell) {
     EXPECT_EQ(change.rfind("\x1b[20;59H\x1bP0;1;0q\"1;1;8;16#", 0), 0u) << change;
     EXPECT_EQ(change.find("\x1bP", 1), change.find("\x1bP")) << "one image";
     EXPECT_LT(change.size(), 200u);
+}
+
+// Kitty's images in the bytes sent: each its keys (a=T, s=..., ...) and its data, base64
+// decoded and inflated, with the cell the cursor was moved to before it.
+struct KittyImage {
+    std::map<std::string, std::string> keys;
+    std::string pixels; // RGB
+    std::string cell;   // "row;column" of the move before it, from 1
+};
+
+std::string unbase64(const std::string& text) {
+    std::string out;
+    unsigned v = 0;
+    int bits = 0;
+    for (char c : text) {
+        const char* digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+        const char* at = c ? std::strchr(digits, c) : nullptr;
+        if (!at) continue;
+        v = v << 6 | static_cast<unsigned>(at - digits);
+        if ((bits += 6) >= 8) out += static_cast<char>(v >> (bits -= 8) & 0xFF);
+    }
+    return out;
+}
+
+std::vector<KittyImage> kitty_images(const std::string& bytes) {
+    std::vector<KittyImage> images;
+    std::string data, cell;
+    for (std::size_t at = 0; (at = bytes.find('\x1b', at)) != std::string::npos;) {
+        if (bytes.compare(at, 2, "\x1b[") == 0) {
+            const std::size_t end = bytes.find_first_of("HCm", at);
+            if (bytes[end] == 'H') cell = bytes.substr(at + 2, end - at - 2);
+            at = end;
+            continue;
+        }
+        if (bytes.compare(at, 3, "\x1b_G") != 0) {
+            ++at;
+            continue;
+        }
+        const std::size_t end = bytes.find("\x1b\\", at);
+        const std::string body = bytes.substr(at + 3, end - at - 3);
+        at = end + 2;
+        const std::size_t semicolon = body.find(';');
+        std::map<std::string, std::string> keys;
+        std::istringstream fields(body.substr(0, semicolon));
+        for (std::string f; std::getline(fields, f, ',');)
+            keys[f.substr(0, f.find('='))] = f.substr(f.find('=') + 1);
+        if (keys.count("a") && keys["a"] == "d") continue;
+        if (keys.count("a")) images.push_back({keys, "", cell});
+        data += semicolon == std::string::npos ? "" : body.substr(semicolon + 1);
+        if (keys["m"] == "0") {
+            const std::string packed = unbase64(data);
+            std::string raw(static_cast<std::size_t>(std::stoi(images.back().keys["s"]) *
+                                                     std::stoi(images.back().keys["v"]) * 3),
+                            '\0');
+            uLongf size = raw.size();
+            if (uncompress(reinterpret_cast<Bytef*>(raw.data()), &size,
+                           reinterpret_cast<const Bytef*>(packed.data()), packed.size()) == Z_OK &&
+                size == raw.size())
+                images.back().pixels = raw;
+            data.clear();
+        }
+    }
+    return images;
+}
+
+// The picture's pixels of a rectangle as RGB bytes.
+std::string rgb_of(const render::Image& p, int x0, int y0, int w, int h) {
+    std::string out;
+    for (int y = y0; y < y0 + h; ++y)
+        for (int x = x0; x < x0 + w; ++x) {
+            const std::uint32_t c = p.rgb[static_cast<std::size_t>(y) * 640 + x];
+            out += static_cast<char>(c >> 16);
+            out += static_cast<char>(c >> 8 & 0xFF);
+            out += static_cast<char>(c & 0xFF);
+        }
+    return out;
+}
+
+TEST(TerminalGraphicsTest, KittyImagesHoldThePicturesPixelsAtTheirCells) {
+    const Terminal t{Kind::kitty, Colours::c16, 160, 50, 8, 16}; // picture at column 40, row 10
+    Painter painter(t);
+    render::Image p = drawing();
+    const auto whole = kitty_images(draw_whole(painter, p));
+    ASSERT_EQ(whole.size(), 1u);
+    EXPECT_EQ(whole[0].cell, "11;41");
+    EXPECT_EQ(whole[0].keys.at("s") + "x" + whole[0].keys.at("v"), "640x480");
+    EXPECT_EQ(whole[0].keys.at("c") + "x" + whole[0].keys.at("r"), "80x30");
+    EXPECT_EQ(whole[0].keys.at("q"), "2") << "kitty's answers would come in as keys";
+    EXPECT_TRUE(whole[0].pixels == rgb_of(p, 0, 0, 640, 480));
+
+    fill(p, 144, 150, 146, 159, vga[12]);
+    const auto change = kitty_images(draw_change(painter, p, {0, 100, 639, 200}));
+    ASSERT_EQ(change.size(), 1u);
+    EXPECT_EQ(change[0].cell, "20;59");
+    EXPECT_EQ(change[0].keys.at("s") + "x" + change[0].keys.at("v"), "8x16");
+    EXPECT_TRUE(change[0].pixels == rgb_of(p, 144, 144, 8, 16));
+}
+
+// Kitty keeps each image until its store is full, and then lets the oldest go: once it holds
+// 16 pictures' worth of images, the whole one among them, the whole picture is sent again, the
+// others let go first. A quarter of the picture changed each time: the whole and 61 quarters
+// are 16.25 pictures.
+TEST(TerminalGraphicsTest, KittyGetsAWholePictureAfterSixteenPicturesOfChanges) {
+    Painter painter({Kind::kitty, Colours::c16, 160, 50, 8, 16});
+    render::Image p = drawing();
+    draw_whole(painter, p);
+    int draws = 0;
+    std::string bytes;
+    do {
+        fill(p, 0, 0, 319, 239, vga[draws % 2 ? 4 : 2]); // a quarter of the picture
+        bytes = draw_change(painter, p, {0, 0, 319, 239});
+        ++draws;
+    } while (bytes.find("a=d") == std::string::npos && draws < 100);
+    EXPECT_EQ(draws, 62);
+    const auto images = kitty_images(bytes);
+    ASSERT_EQ(images.size(), 1u);
+    EXPECT_TRUE(images[0].pixels == rgb_of(p, 0, 0, 640, 480));
+}
+
+// iTerm2's inline PNG of a change, read back by libpng, at the change's cell.
+TEST(TerminalGraphicsTest, AnIterm2ImageIsAPngOfTheCellsAtItsCell) {
+    Painter painter({Kind::iterm2, Colours::c16, 160, 50, 8, 16});
+    render::Image p = drawing();
+    draw_whole(painter, p);
+    fill(p, 144, 150, 146, 159, vga[12]);
+    const std::string bytes = draw_change(painter, p, {0, 100, 639, 200});
+    const std::string head = "\x1b[20;59H\x1b]1337;File=inline=1;size=";
+    ASSERT_EQ(bytes.rfind(head, 0), 0u) << bytes;
+    const std::size_t colon = bytes.find(':'), bell = bytes.find('\a');
+    ASSERT_NE(bell, std::string::npos);
+    EXPECT_NE(bytes.find(";width=8px;height=16px;preserveAspectRatio=0:"), std::string::npos);
+    const std::string png = unbase64(bytes.substr(colon + 1, bell - colon - 1));
+    EXPECT_EQ(bytes.substr(head.size(), bytes.find(';', head.size()) - head.size()),
+              std::to_string(png.size()));
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_memory(&image, png.data(), png.size()));
+    image.format = PNG_FORMAT_RGB;
+    std::string rgb(PNG_IMAGE_SIZE(image), '\0');
+    ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr));
+    EXPECT_EQ(image.width, 8u);
+    EXPECT_EQ(image.height, 16u);
+    EXPECT_TRUE(rgb == rgb_of(p, 144, 144, 8, 16));
 }
 
 // What the environment says of a terminal, as libchafa's database knows terminals.
