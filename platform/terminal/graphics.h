@@ -53,7 +53,9 @@ class Painter {
     // The bytes that bring the terminal's screen up to the picture of a graphics-mode present
     // (update.picture is 640 x 480, update.drawn the rectangles that changed): cursor moves and
     // images or coloured symbols, fitted at 4:3 and centred in the terminal. Empty when nothing
-    // that shows has changed. The terminal's cursor is left hidden where it was.
+    // that shows has changed. The terminal's cursor is left hidden where it was (saved and
+    // restored with its attributes, DECSC and DECRC). Where the terminal draws pixels but its
+    // cells' size is not known, the picture is drawn in symbols: placement() tells which.
     std::string draw(const video::Presenter::Update& update);
 
     // Where the picture goes in the terminal as it is now.

@@ -42,6 +42,13 @@ class Screen {
 
     void feed(const std::string& bytes) { vterm_input_write(vt_, bytes.data(), bytes.size()); }
 
+    // "row column", from 0.
+    std::string cursor() const {
+        VTermPos p{};
+        vterm_state_get_cursorpos(vterm_obtain_state(vt_), &p);
+        return std::to_string(p.row) + ' ' + std::to_string(p.col);
+    }
+
     VTermScreenCell at(int row, int column) const {
         VTermScreenCell c{};
         vterm_screen_get_cell(screen_, {row, column}, &c);
@@ -210,7 +217,8 @@ TEST_P(ColoursTest, AChangeSendsItsCellsAloneAndEndsAsAFreshDrawDoes) {
     const std::string change = draw_change(painter, p, {0, 100, 639, 200});
     EXPECT_LE(change.size(), 120u);
     EXPECT_FALSE(change.empty());
-    screen.feed(change);
+    screen.feed("\x1b[5;7H" + change);
+    EXPECT_EQ(screen.cursor(), "4 6") << "the cursor where it was";
 
     Painter fresh(t);
     Screen expected(24, 80);
@@ -320,7 +328,11 @@ TEST(TerminalGraphicsTest, ASixelChangeIsAnImageOfItsCellsAtItsCell) {
     draw_whole(painter, p);
     fill(p, 144, 150, 146, 159, vga[12]); // cell columns 18, rows 9: pixels 144 to 151, 144 to 159
     const std::string change = draw_change(painter, p, {0, 100, 639, 200});
-    EXPECT_EQ(change.rfind("\x1b[20;59H\x1bP0;1;0q\"1;1;8;16#", 0), 0u) << change;
+    EXPECT_EQ(change.rfind("\x1b"
+                           "7\x1b[20;59H\x1bP0;1;0q\"1;1;8;16#",
+                           0),
+              0u)
+        << change;
     EXPECT_EQ(change.find("\x1bP", 1), change.find("\x1bP")) << "one image";
     EXPECT_LT(change.size(), 200u);
 }
@@ -449,7 +461,8 @@ TEST(TerminalGraphicsTest, AnIterm2ImageIsAPngOfTheCellsAtItsCell) {
     draw_whole(painter, p);
     fill(p, 144, 150, 146, 159, vga[12]);
     const std::string bytes = draw_change(painter, p, {0, 100, 639, 200});
-    const std::string head = "\x1b[20;59H\x1b]1337;File=inline=1;size=";
+    const std::string head = "\x1b"
+                             "7\x1b[20;59H\x1b]1337;File=inline=1;size=";
     ASSERT_EQ(bytes.rfind(head, 0), 0u) << bytes;
     const std::size_t colon = bytes.find(':'), bell = bytes.find('\a');
     ASSERT_NE(bell, std::string::npos);
