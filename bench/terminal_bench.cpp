@@ -1,7 +1,8 @@
 // What the terminal's pictures cost: one whole pass of the animation, as the program draws it
 // headless, presented at each of its waits and drawn by the terminal painter. The counters are
 // the bytes sent, of the diagram drawn whole and of the pass after it, the presents of the pass
-// and the painter's own time in microseconds: the whole diagram's, the pass's, a present's.
+// and its length on the program's clock, and the painter's own time in microseconds: the whole
+// diagram's, the pass's, a present's.
 #include "support/pass_display.h"
 #include "support/test_display.h"
 
@@ -31,6 +32,7 @@ using terminal_graphics::Terminal;
 struct Pass {
     std::size_t whole_bytes = 0, pass_bytes = 0;
     int presents = 0;
+    double seconds = 0; // of the program's clock
     std::chrono::nanoseconds drawing{0}, drawing_whole{0};
 };
 
@@ -39,7 +41,7 @@ Pass run(const Terminal& t) {
     video::Presenter presenter;
     terminal_graphics::Painter painter(t);
     Pass p;
-    testing_support::run_pass(
+    const std::int64_t end = testing_support::run_pass(
         [&](std::int64_t clock) {
             if (!presenter.is_behind(clock)) return;
             const auto& update = presenter.present(clock);
@@ -55,6 +57,7 @@ Pass run(const Terminal& t) {
             flow();
             getch();
         });
+    p.seconds = static_cast<double>(end) / 1e6;
     return p;
 }
 
@@ -72,6 +75,7 @@ void BM_Pass(benchmark::State& state, Terminal t) {
     state.counters["whole_bytes"] = static_cast<double>(p.whole_bytes);
     state.counters["pass_bytes"] = static_cast<double>(p.pass_bytes);
     state.counters["presents"] = p.presents;
+    state.counters["pass_s"] = p.seconds;
     state.counters["whole_us"] = whole_us / n;
     state.counters["pass_us"] = drawing_us / n;
     state.counters["us_a_present"] = drawing_us / n / p.presents;
