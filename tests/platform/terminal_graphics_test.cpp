@@ -229,6 +229,37 @@ TEST_P(ColoursTest, AChangeSendsItsCellsAloneAndEndsAsAFreshDrawDoes) {
     EXPECT_EQ(draw_change(painter, p, {0, 0, 639, 479}), "");
 }
 
+// A box of changed cells holds cells that did not change where a wide change and narrow ones
+// below it touch: the cursor passes over those, and the screen still ends as a fresh draw's.
+// A change the cells cannot show sends nothing.
+TEST_P(ColoursTest, CellsThatDoNotChangeAreNotSentAgain) {
+    Terminal t;
+    t.colours = GetParam().colours;
+    Painter painter(t);
+    Screen screen(24, 80);
+    render::Image p = drawing();
+    screen.feed(draw_whole(painter, p));
+
+    // A cell is 10 x 20 pixels, a quarter 5 x 10: two white pixels in the top left quarter of
+    // the cell at column 50, row 20, one of them put out, still show the quarter white.
+    fill(p, 500, 400, 501, 400, vga[15]);
+    screen.feed(draw_change(painter, p, {500, 400, 501, 400}));
+    fill(p, 501, 400, 501, 400, vga[0]);
+    EXPECT_EQ(draw_change(painter, p, {500, 400, 501, 400}), "");
+
+    // Row 12 from column 10 to 25, and row 13 at columns 10 and 25 alone.
+    fill(p, 100, 245, 259, 246, vga[13]);
+    fill(p, 100, 265, 104, 270, vga[11]);
+    fill(p, 250, 265, 254, 270, vga[11]);
+    const std::string change = draw_change(painter, p, {100, 245, 259, 270});
+    EXPECT_NE(change.find("\x1b[14C"), std::string::npos) << "over the unchanged cells";
+    screen.feed(change);
+    Painter fresh(t);
+    Screen expected(24, 80);
+    expected.feed(draw_whole(fresh, p));
+    EXPECT_EQ(screen.differences(expected), std::vector<std::string>{});
+}
+
 TEST_P(ColoursTest, ManyChangesEndAsAFreshDrawDoes) {
     Terminal t;
     t.colours = GetParam().colours;
