@@ -171,113 +171,109 @@ void PrintTo(const ModeCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class ColoursTest : public ::testing::TestWithParam<ModeCase> {};
+// A painter in the case's colours and the screen of the terminal it draws into.
+class ColoursTest : public ::testing::TestWithParam<ModeCase> {
+  protected:
+    void SetUp() override { open(80, 24); }
+    void open(int columns, int rows) {
+        terminal.colours = GetParam().colours;
+        terminal.columns = columns;
+        terminal.rows = rows;
+        painter = std::make_unique<Painter>(terminal);
+        screen = std::make_unique<Screen>(rows, columns);
+    }
+    std::string draw_whole(const render::Image& p) { return ::draw_whole(*painter, p); }
+    std::string draw_change(const render::Image& p, vga::Rect drawn) {
+        return ::draw_change(*painter, p, drawn);
+    }
+    // The cells where the screen differs from a fresh painter's whole picture.
+    std::vector<std::string> against_fresh(const render::Image& p) const {
+        Painter fresh(terminal);
+        Screen expected(terminal.rows, terminal.columns);
+        expected.feed(::draw_whole(fresh, p));
+        return screen->differences(expected);
+    }
+
+    Terminal terminal;
+    std::unique_ptr<Painter> painter;
+    std::unique_ptr<Screen> screen;
+};
 
 TEST_P(ColoursTest, ASquareShowsInItsCellsAndBlackAroundIt) {
-    Terminal t;
-    t.colours = GetParam().colours;
-    Painter painter(t);
     render::Image p = black_picture();
     fill(p, 100, 100, 299, 199, vga[4]); // cells 10 to 29, rows 5 to 9
-    Screen screen(24, 80);
-    screen.feed(draw_whole(painter, p));
+    screen->feed(draw_whole(p));
     const int black = GetParam().shows[0], red = GetParam().shows[4];
     for (int row = 0; row < 24; ++row)
         for (int column = 0; column < 80; ++column) {
             const bool inside = row >= 5 && row <= 9 && column >= left + 10 && column <= left + 29;
-            EXPECT_EQ(screen.solid(row, column), inside ? red : black)
+            EXPECT_EQ(screen->solid(row, column), inside ? red : black)
                 << "row " << row << " column " << column;
         }
 }
 
 TEST_P(ColoursTest, EachVgaColourShowsAsItsOwn) {
-    Terminal t;
-    t.colours = GetParam().colours;
-    Painter painter(t);
     render::Image p = black_picture();
     for (int i = 0; i < 16; ++i) fill(p, i * 40, 0, i * 40 + 39, 479, vga[i]); // 4 cells each
-    Screen screen(24, 80);
-    screen.feed(draw_whole(painter, p));
+    screen->feed(draw_whole(p));
     for (int i = 0; i < 16; ++i)
         for (int k = 0; k < 4; ++k)
-            EXPECT_EQ(screen.solid(12, left + i * 4 + k), GetParam().shows[i]) << "colour " << i;
+            EXPECT_EQ(screen->solid(12, left + i * 4 + k), GetParam().shows[i]) << "colour " << i;
 }
 
 TEST_P(ColoursTest, AChangeSendsItsCellsAloneAndEndsAsAFreshDrawDoes) {
-    Terminal t;
-    t.colours = GetParam().colours;
-    Painter painter(t);
-    Screen screen(24, 80);
     render::Image p = drawing();
-    screen.feed(draw_whole(painter, p));
+    screen->feed(draw_whole(p));
 
     // A dash of the animation: 3 x 10 pixels, in one cell or two of a column; the rectangle
     // handed over spans much more, as the screen's damage does when two dashes change.
     fill(p, 144, 150, 146, 159, vga[12]);
-    const std::string change = draw_change(painter, p, {0, 100, 639, 200});
+    const std::string change = draw_change(p, {0, 100, 639, 200});
     EXPECT_LE(change.size(), 120u);
     EXPECT_FALSE(change.empty());
-    screen.feed("\x1b[5;7H" + change);
-    EXPECT_EQ(screen.cursor(), "4 6") << "the cursor where it was";
+    screen->feed("\x1b[5;7H" + change);
+    EXPECT_EQ(screen->cursor(), "4 6") << "the cursor where it was";
 
-    Painter fresh(t);
-    Screen expected(24, 80);
-    expected.feed(draw_whole(fresh, p));
-    EXPECT_EQ(screen.differences(expected), std::vector<std::string>{});
+    EXPECT_EQ(against_fresh(p), std::vector<std::string>{});
 
     // Nothing that shows changed: nothing sent.
-    EXPECT_EQ(draw_change(painter, p, {0, 0, 639, 479}), "");
+    EXPECT_EQ(draw_change(p, {0, 0, 639, 479}), "");
 }
 
 // A box of changed cells holds cells that did not change where a wide change and narrow ones
 // below it touch: the cursor passes over those, and the screen still ends as a fresh draw's.
 // A change the cells cannot show sends nothing.
 TEST_P(ColoursTest, CellsThatDoNotChangeAreNotSentAgain) {
-    Terminal t;
-    t.colours = GetParam().colours;
-    Painter painter(t);
-    Screen screen(24, 80);
     render::Image p = drawing();
-    screen.feed(draw_whole(painter, p));
+    screen->feed(draw_whole(p));
 
     // A cell is 10 x 20 pixels, a quarter 5 x 10: two white pixels in the top left quarter of
     // the cell at column 50, row 20, one of them put out, still show the quarter white.
     fill(p, 500, 400, 501, 400, vga[15]);
-    screen.feed(draw_change(painter, p, {500, 400, 501, 400}));
+    screen->feed(draw_change(p, {500, 400, 501, 400}));
     fill(p, 501, 400, 501, 400, vga[0]);
-    EXPECT_EQ(draw_change(painter, p, {500, 400, 501, 400}), "");
+    EXPECT_EQ(draw_change(p, {500, 400, 501, 400}), "");
 
     // Row 12 from column 10 to 25, and row 13 at columns 10 and 25 alone.
     fill(p, 100, 245, 259, 246, vga[13]);
     fill(p, 100, 265, 104, 270, vga[11]);
     fill(p, 250, 265, 254, 270, vga[11]);
-    const std::string change = draw_change(painter, p, {100, 245, 259, 270});
+    const std::string change = draw_change(p, {100, 245, 259, 270});
     EXPECT_NE(change.find("\x1b[14C"), std::string::npos) << "over the unchanged cells";
-    screen.feed(change);
-    Painter fresh(t);
-    Screen expected(24, 80);
-    expected.feed(draw_whole(fresh, p));
-    EXPECT_EQ(screen.differences(expected), std::vector<std::string>{});
+    screen->feed(change);
+    EXPECT_EQ(against_fresh(p), std::vector<std::string>{});
 }
 
 TEST_P(ColoursTest, ManyChangesEndAsAFreshDrawDoes) {
-    Terminal t;
-    t.colours = GetParam().colours;
-    t.columns = 160;
-    t.rows = 50;
-    Painter painter(t);
-    Screen screen(50, 160);
+    open(160, 50);
     render::Image p = drawing();
-    screen.feed(draw_whole(painter, p));
+    screen->feed(draw_whole(p));
     for (int i = 0; i < 40; ++i) {
         const int x = 30 + i * 14, y = 40 + (i * 37) % 380;
         fill(p, x, y, x + 2, y + 9, vga[i % 16]);
-        screen.feed(draw_change(painter, p, {x, y, x + 2, y + 9}));
+        screen->feed(draw_change(p, {x, y, x + 2, y + 9}));
     }
-    Painter fresh(t);
-    Screen expected(50, 160);
-    expected.feed(draw_whole(fresh, p));
-    EXPECT_EQ(screen.differences(expected), std::vector<std::string>{});
+    EXPECT_EQ(against_fresh(p), std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, ColoursTest, ::testing::ValuesIn(mode_cases),
