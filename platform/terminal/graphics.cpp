@@ -173,7 +173,12 @@ std::string Painter::draw(const video::Presenter::Update& update) {
     }
     pen.finish(out);
     // Where the terminal's own text goes on: the cursor saved before and put back after.
-    if (!out.empty()) out = "\x1b" "7" + out + "\x1b" "8";
+    if (!out.empty())
+        out = "\x1b"
+              "7" +
+              out +
+              "\x1b"
+              "8";
     return out;
 }
 

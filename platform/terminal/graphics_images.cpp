@@ -99,9 +99,9 @@ void Images::draw(const Box& box, const render::Image& picture, const Axis& acro
     s.rgb.resize(static_cast<std::size_t>(w) * h);
     std::uint32_t* px = s.rgb.data();
     for (int y = 0; y < h; ++y) {
-        const int sy = down.source[static_cast<std::size_t>(box.top * ch + y)];
+        const int sy = down.source[static_cast<std::size_t>(box.top) * ch + y];
         for (int x = 0; x < w; ++x) {
-            const int sx = across.source[static_cast<std::size_t>(box.left * cw + x)];
+            const int sx = across.source[static_cast<std::size_t>(box.left) * cw + x];
             *px++ = sx < 0 || sy < 0
                         ? 0
                         : picture.rgb[static_cast<std::size_t>(sy) * picture_width + sx];

@@ -14,7 +14,7 @@ Placement place_symbols(const Terminal& t) {
     const int ch = t.cell_width > 0 && t.cell_height > 0 ? t.cell_height : 2;
     Placement p;
     // columns * cw : rows * ch = 4 : 3, rows rounded to the nearest.
-    int columns = std::min<long long>(t.columns, 4LL * t.rows * ch / (3LL * cw));
+    int columns = static_cast<int>(std::min<long long>(t.columns, 4LL * t.rows * ch / (3LL * cw)));
     int rows = static_cast<int>((6LL * columns * cw + 4LL * ch) / (8LL * ch));
     while (rows > t.rows) rows = static_cast<int>((6LL * --columns * cw + 4LL * ch) / (8LL * ch));
     if (columns <= 0 || rows <= 0) return p;
