@@ -173,12 +173,10 @@ std::string Painter::draw(const video::Presenter::Update& update) {
     }
     pen.finish(out);
     // Where the terminal's own text goes on: the cursor saved before and put back after.
-    if (!out.empty())
-        out = "\x1b"
-              "7" +
-              out +
-              "\x1b"
-              "8";
+    if (!out.empty()) {
+        out.insert(0, "\0337"); // ESC 7, ESC 8
+        out += "\0338";
+    }
     return out;
 }
 
