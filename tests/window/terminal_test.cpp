@@ -99,7 +99,7 @@ std::string mismatch(const Picture& window, const std::vector<int>& dump, const 
 struct XtermCase {
     const char* name;
     const char* geometry; // in cells of xterm's 6 x 13 font
-    int scale;            // of the picture where it fits
+    int width;            // of the picture in pixels: 640 times a whole scale where it fits
 };
 
 void PrintTo(const XtermCase& c, std::ostream* os) {
@@ -153,7 +153,7 @@ class XtermTest : public ::testing::TestWithParam<XtermCase> {
             const auto placed = read_placement(dir / "placement.txt");
             if (!placed) continue;
             if (!placed->image) return "drawn in symbols, not as an image";
-            if (placed->width != 640 * GetParam().scale) return "not at the scale expected";
+            if (placed->width != GetParam().width) return "not at the size expected";
             why = mismatch(x->capture(window), last, *placed);
         } while (!why.empty() && std::chrono::steady_clock::now() < end);
         return why;
@@ -164,7 +164,7 @@ class XtermTest : public ::testing::TestWithParam<XtermCase> {
     std::unique_ptr<Process> xterm;
 };
 
-TEST_P(XtermTest, ShowsTheMenuPixelForPixel) {
+TEST_P(XtermTest, ShowsTheMenuAtItsPlace) {
     const RunResult r = run_headless(dir.path(), "x wait:500 dump:menu.txt esc");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(shows_dumps({"menu.txt"}), "");
@@ -181,8 +181,11 @@ TEST_P(XtermTest, ShowsTheAnimationAfterChanges) {
 }
 
 const XtermCase xterm_cases[] = {
-    {"OneToOne", "120x40", 1},
-    {"Twice", "220x80", 2},
+    {"OneToOne", "120x40", 640},
+    {"Twice", "220x80", 1280},
+    // 540 x 377 pixels above the bottom row: the largest 4:3 that fits, each pixel the
+    // picture's nearest.
+    {"Smaller", "90x30", 502},
 };
 
 INSTANTIATE_TEST_SUITE_P(Sizes, XtermTest, ::testing::ValuesIn(xterm_cases),
