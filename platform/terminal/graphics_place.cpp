@@ -64,17 +64,17 @@ Placement place(const Terminal& t) {
     return place_symbols(t);
 }
 
-Axis make_axis(int along, int size, int cell, int cells, bool averaged) {
+Axis make_axis(int along, int size, int cell, int cells, bool overlapping) {
     Axis a;
     a.cell = cell;
     a.first.resize(along);
     a.last.resize(along);
     // Pixel x covers [x, x + 1) of the picture, so [x * size / along, (x + 1) * size / along)
     // of the placement: the placement's pixels or dots whose start falls there (nearest
-    // below) for an image, and all that overlap it for symbols, whose dots are averaged.
+    // below) for an image, and all that overlap it for symbols.
     for (int x = 0; x < along; ++x) {
         const long long lo = static_cast<long long>(x) * size, hi = lo + size;
-        const int from = static_cast<int>(averaged ? lo / along : (lo + along - 1) / along);
+        const int from = static_cast<int>(overlapping ? lo / along : (lo + along - 1) / along);
         const int to = static_cast<int>((hi + along - 1) / along) - 1;
         a.first[x] = from / cell;
         a.last[x] = from <= to ? std::min(to / cell, cells - 1) : from / cell - 1;

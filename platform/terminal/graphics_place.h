@@ -31,8 +31,9 @@ struct Axis {
     int cell = 1; // pixels or dots a cell
 };
 // along: the picture's pixels, size: the placement's width or height, cell: the pixels or
-// dots of a cell, cells: the placement's columns or rows; averaged: each dot shows the mean
-// of the pixels it overlaps (symbols), else each pixel of an image shows the nearest below.
-Axis make_axis(int along, int size, int cell, int cells, bool averaged);
+// dots of a cell, cells: the placement's columns or rows; overlapping: a dot's look comes
+// from all the pixels it overlaps (symbols), else each pixel of an image shows the nearest
+// below.
+Axis make_axis(int along, int size, int cell, int cells, bool overlapping);
 
 } // namespace terminal_graphics
