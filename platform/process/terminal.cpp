@@ -47,10 +47,20 @@ void leave_screen() {
 // stopped, and a key being read must be read raw again. Only in the foreground: from the
 // background, setting the terminal would stop the process again (the read itself does so,
 // until fg).
+// A display that reads the keys itself is told too, through its descriptor: the shell wrote on
+// its screen meanwhile.
+volatile sig_atomic_t continue_fd = -1;
+std::atomic<unsigned> continues{0};
+
 void continued(int /*unused*/) {
     const int saved = errno;
     if (reading_raw && tcgetpgrp(STDIN_FILENO) == getpgrp())
         tcsetattr(STDIN_FILENO, TCSANOW, &raw_modes);
+    ++continues;
+    if (continue_fd >= 0) {
+        const char byte = 1;
+        [[maybe_unused]] const ssize_t n = ::write(continue_fd, &byte, 1);
+    }
     errno = saved;
 }
 
@@ -110,6 +120,14 @@ bool take_keys_raw() {
     std::atomic_signal_fence(std::memory_order_seq_cst); // the modes whole before the flag
     reading_raw = 1;
     return ::tcsetattr(STDIN_FILENO, TCSANOW, &modes) == 0;
+}
+
+void tell_continues_to(int fd) {
+    continue_fd = fd;
+}
+
+unsigned continued_so_far() {
+    return continues.load();
 }
 
 void leave_screen_with(const char* bytes) {

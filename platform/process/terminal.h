@@ -18,6 +18,11 @@ int read_key();
 // when standard input is not a terminal, or it refused the modes.
 bool take_keys_raw();
 
+// From now on a continue after a stop writes one byte to fd (a pipe that does not block).
+void tell_continues_to(int fd);
+// How many times the process has been continued after a stop.
+unsigned continued_so_far();
+
 // Bytes that put the terminal's screen back as it was (the alternate screen left, the cursor
 // shown), written to standard output once, by the first restore_as_found after this call; the
 // text must outlive the process.

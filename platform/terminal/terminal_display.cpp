@@ -56,7 +56,8 @@ std::timed_mutex& output_lock() {
     return *lock;
 }
 
-// Written to by the handler of SIGWINCH: the wait wakes up to a new size.
+// Written to by the handler of SIGWINCH, and on a continue after a stop: the wait wakes up to
+// a new size, or to a screen the shell wrote on.
 int resized_pipe[2] = {-1, -1};
 
 void resized(int /*unused*/) {
@@ -130,6 +131,7 @@ class TerminalDisplay final : public Display, private video::LiveScreen {
             terminal::restore_as_found();
             return true;
         });
+        continues_ = terminal::continued_so_far();
         watch_resizes();
         terminal_ = measured(terminal_);
         std::string first = hello;
@@ -170,6 +172,7 @@ class TerminalDisplay final : public Display, private video::LiveScreen {
         action.sa_flags = SA_RESTART;
         sigemptyset(&action.sa_mask);
         sigaction(SIGWINCH, &action, nullptr);
+        terminal::tell_continues_to(resized_pipe[1]);
     }
 
     // The answers to the queries, read for a moment: keys typed meanwhile are kept.
@@ -190,6 +193,13 @@ class TerminalDisplay final : public Display, private video::LiveScreen {
             bool any = false;
             while (::read(resized_pipe[0], drained, sizeof drained) > 0) any = true;
             if (any) resize(measured(terminal_));
+        }
+        if (const unsigned c = terminal::continued_so_far(); c != continues_) {
+            // Back from a stop: the shell had the terminal meanwhile, in its main screen.
+            continues_ = c;
+            send(hello);
+            text_->forget();
+            redraw();
         }
         for (;;) {
             pollfd in{STDIN_FILENO, POLLIN, 0};
@@ -238,8 +248,13 @@ class TerminalDisplay final : public Display, private video::LiveScreen {
             return;
         terminal_ = t;
         if (!painter_) return;
-        painter_->reset(terminal_);
         text_->forget();
+        redraw();
+    }
+
+    // What the terminal shows is lost: the next present sends all.
+    void redraw() {
+        painter_->reset(terminal_);
         notice_shown_ = false;
         cleared_ = false;
         presenter_.redraw_all();
@@ -302,6 +317,7 @@ class TerminalDisplay final : public Display, private video::LiveScreen {
     bool graphics_ = false;     // the mode last presented
     bool notice_shown_ = false; // the terminal too small, and told so
     bool cleared_ = false;      // the terminal cleared for the painter
+    unsigned continues_ = 0;    // continues after a stop, as last seen
 };
 
 bool unnamed(const char* variable) {

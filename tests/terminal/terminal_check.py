@@ -417,6 +417,24 @@ class Keys(unittest.TestCase):
             t.close()
 
 
+class Recording(unittest.TestCase):
+    def test_a_run_in_the_terminal_recorded(self):
+        t = Terminal(["--terminal", "--record", "run.gif", "--quick"])
+        try:
+            t.until(lambda s: Page(TITLE, 100, 30, "16").shown(s), "the title page")
+            t.type(b"x")
+            t.until(left(TITLE), "the menu")
+            t.type(b"\x1b")
+            self.assertEqual(t.ended(), 0)
+            terminal_as_before(t, self)
+            with open(os.path.join(t.dir, "run.gif"), "rb") as f:
+                gif = f.read()
+            self.assertTrue(gif.startswith(b"GIF89a") and gif.endswith(b"\x3b"), gif[:16])
+            self.assertEqual(sorted(n for n in os.listdir(t.dir) if n.startswith(".")), [])
+        finally:
+            t.close()
+
+
 class Endings(unittest.TestCase):
     """However the run ends, the terminal is left as it was found."""
 
@@ -460,6 +478,28 @@ class Endings(unittest.TestCase):
                 self.assertTrue(t.screen.cursor.hidden, "the cursor shows over the graphics")
             os.kill(t.process.pid, signal.SIGTERM)
             self.assertEqual(t.ended(), 143)
+            terminal_as_before(t, self)
+        finally:
+            t.close()
+
+    def test_stopped_and_continued(self):
+        """Stopped (kill -STOP), the shell takes the terminal back in its own modes and writes
+        on it; continued (fg), the run takes its modes again and draws its page anew."""
+        t = self.at_title()
+        try:
+            os.kill(t.process.pid, signal.SIGSTOP)
+            _, status = os.waitpid(t.process.pid, os.WUNTRACED)
+            self.assertTrue(os.WIFSTOPPED(status))
+            termios.tcsetattr(t.slave, termios.TCSANOW, t.before)
+            os.write(t.slave, b"\x1b[H\x1b[2J[1]+  Stopped   npp-mnemo\r\n$ fg\r\n")
+            t.until(lambda s: "Stopped" in s.display[0], "the shell's lines")
+            os.kill(t.process.pid, signal.SIGCONT)
+            t.until(lambda s: Page(TITLE, 100, 30, "16").shown(s) and
+                    not any("Stopped" in line or "fg" in line for line in s.display),
+                    "the title page anew")
+            self.assertFalse(termios.tcgetattr(t.slave)[3] & termios.ICANON, "left canonical")
+            t.type(b"\x03")
+            self.assertEqual(t.ended(), 130)
             terminal_as_before(t, self)
         finally:
             t.close()
