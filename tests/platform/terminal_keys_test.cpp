@@ -19,7 +19,7 @@ std::string codes(const terminal_keys::Read& read) {
     return s;
 }
 
-constexpr std::int64_t wait_us = terminal_keys::esc_wait_ms * 1000;
+constexpr std::int64_t wait_us = std::int64_t{terminal_keys::esc_wait_ms} * 1000;
 
 TEST(TerminalKeys, ASequenceCutBetweenReadsIsOneKey) {
     Reader reader("xterm");

@@ -336,6 +336,21 @@ class TextPages(unittest.TestCase):
             t.close()
 
 
+class NoTerminal(unittest.TestCase):
+    """--terminal with no terminal to show in: the program's own failure path, as a PC
+    without VGA had it, and one line that says why."""
+
+    def test_standard_input_not_a_terminal(self):
+        with tempfile.TemporaryDirectory() as d:
+            shutil.copy(os.path.join(RUN_DIR, "vga.drv"), d)
+            r = subprocess.run([BINARY, "--terminal"], cwd=d, input=b"x", capture_output=True)
+        self.assertEqual(r.returncode, 1)
+        self.assertEqual(r.stdout.decode(), "Помилка графiчного режиму типу:Graphics hardware "
+                         "not detected\nНатиснiть будь-яку клавiшу для виходу")
+        self.assertEqual(r.stderr.decode(), "npp-mnemo: no terminal to show the screen in "
+                         "(standard input is not one)\n")
+
+
 class Resize(unittest.TestCase):
     def test_too_small_then_large_again(self):
         t = Terminal(["--terminal"], 100, 30)
