@@ -286,6 +286,11 @@ class TextPages(unittest.TestCase):
             t.until(lambda s: title.shown(s, False), "the title page, blink off")
             t.until(lambda s: title.cursor_at(s) and not s.cursor.hidden, "the cursor shown")
             t.until(lambda s: title.cursor_at(s) and s.cursor.hidden, "the cursor hidden")
+            t.until(lambda s: title.shown(s, True), "the title page, blink on again")
+            # The turns sent the blinking words and the cursor alone: the rest went out once.
+            with t.lock:
+                self.assertEqual(t.written.count("Кафедра".encode()), 1)
+                self.assertGreaterEqual(t.written.count("КУРСОВА".encode()), 2)  # on again
             t.type(b"x")
             t.type(b"\x1b[B")
             t.type(b"\r")
