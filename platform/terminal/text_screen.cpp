@@ -5,6 +5,7 @@
 #include "cp866.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <limits>
 
 namespace terminal_text {
