@@ -66,7 +66,7 @@ class Terminal:
         for f in ("vga.drv", "191.bmp", "58.bmp"):
             shutil.copy(os.path.join(RUN_DIR, f), self.dir)
         self.master, self.slave = os.openpty()
-        self.resize(columns, rows, signal_it=False)
+        self.resize(columns, rows, resize_screen=False)
         self.before = termios.tcgetattr(self.slave)
         self.screen = Screen(columns, rows)
         self.stream = pyte.ByteStream(self.screen)
@@ -117,11 +117,13 @@ class Terminal:
                 os.write(self.master, self.answer)
                 self.answered.set()
 
-    def resize(self, columns, rows, signal_it=True):
-        fcntl.ioctl(self.master, termios.TIOCSWINSZ, struct.pack("HHHH", rows, columns, 0, 0))
-        if signal_it:
+    def resize(self, columns, rows, resize_screen=True):
+        # As a terminal does it: its own screen first, then the pty's size, which signals the
+        # program; what the program sends for the new size finds the screen of that size.
+        if resize_screen:
             with self.lock:
                 self.screen.resize(rows, columns)
+        fcntl.ioctl(self.master, termios.TIOCSWINSZ, struct.pack("HHHH", rows, columns, 0, 0))
 
     def type(self, data):
         # A person types once the terminal has answered: a lone Esc typed just before the
