@@ -44,6 +44,14 @@ SGR_BRIGHT = {90 + i: name for i, name in enumerate(
     ["black", "red", "green", "brown", "blue", "magenta", "cyan", "white"])}
 
 
+def absent_display():
+    """A display number that no X server is behind."""
+    n = 950
+    while os.path.exists(f"/tmp/.X11-unix/X{n}"):
+        n += 1
+    return f":{n}"
+
+
 class Screen(pyte.Screen):
     """pyte, with the bright colours of aixterm (90-97) as xterm has them: a colour of their
     own, not bold (pyte makes them bold, and keeps the bold for the colours after them)."""
@@ -331,6 +339,28 @@ class TextPages(unittest.TestCase):
             os.kill(t.process.pid, signal.SIGTERM)
             self.assertEqual(t.ended(), 143)
             terminal_as_before(t, self)
+        finally:
+            t.close()
+
+    def test_by_itself_where_the_display_names_are_empty(self):
+        t = Terminal([], env={"DISPLAY": "", "WAYLAND_DISPLAY": ""})
+        try:
+            t.until(lambda s: Page(TITLE, 100, 30, "16").shown(s), "the title page")
+        finally:
+            t.close()
+
+    def test_the_window_where_a_display_is_named(self):
+        """A display named, even one with no server behind it, is the window's, as before:
+        its failure path, on the terminal."""
+        display = absent_display()
+        t = Terminal([], display=display, answer=None)
+        try:
+            t.until(lambda s: "Натиснiть будь-яку клавiшу для виходу" in "".join(s.display),
+                    "the failed start-up's prompt")
+            self.assertNotIn(b"\x1b[?1049h", t.written)
+            t.type(b"x")
+            self.assertEqual(t.ended(), 1)
+            self.assertIn("cannot open display " + display, t.stderr())
         finally:
             t.close()
 
