@@ -30,9 +30,9 @@ PASS_MS = 34850  # the delays of one pass of the flow animation
 def window_figures():
     """The window's measuring script, for its reading of CPU time."""
     path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "window", "measure.py")
-    spec = importlib.util.spec_from_file_location("window_measure", path)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    found = importlib.util.spec_from_file_location("window_measure", path)
+    module = importlib.util.module_from_spec(found)
+    found.loader.exec_module(module)
     return module
 
 
