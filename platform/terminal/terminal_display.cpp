@@ -302,8 +302,13 @@ class TerminalDisplay final : public Display, private video::LiveScreen {
 
     static void send(const std::string& bytes) {
         if (bytes.empty()) return;
-        const std::lock_guard<std::timed_mutex> hold(output_lock());
-        if (write_all::to(STDOUT_FILENO, bytes.data(), bytes.size()) != 0) terminal_lost();
+        int failed = 0;
+        {
+            const std::lock_guard<std::timed_mutex> hold(output_lock());
+            failed = write_all::to(STDOUT_FILENO, bytes.data(), bytes.size());
+        }
+        // Let go of the lock first: the end of the run takes it.
+        if (failed != 0) terminal_lost();
     }
 
     std::int64_t start_us_ = live_clock::monotonic_us();
