@@ -4,11 +4,12 @@ and in the menu, and over a whole animation pass; the bytes it sends meanwhile; 
 terminal's first bytes of the next screen.
 
     bench/terminal/measure.py [--run-dir build/run] [--size 100x30] [--term xterm-256color]
-                              [--colorterm truecolor]
+                              [--colorterm truecolor] [--sixel]
 
 The program runs as `npp-mnemo --terminal` from the run directory on a pty of the given size,
 whose other side this script reads at once (it answers the device attributes query as a
-terminal does, and keeps what it reads only to look for the moments it times). CPU time is
+terminal does, with --sixel as one that draws sixel and gives its cells' size, and keeps what
+it reads only to look for the moments it times). CPU time is
 taken from /proc/PID/task/*/schedstat, in nanoseconds.
 """
 
@@ -40,7 +41,7 @@ cpu_seconds = window_figures().cpu_seconds
 
 
 class Pty:
-    def __init__(self, args, run_dir, columns, rows, env):
+    def __init__(self, args, run_dir, columns, rows, env, answer):
         self.master, slave = os.openpty()
         fcntl.ioctl(self.master, termios.TIOCSWINSZ, struct.pack("HHHH", rows, columns, 0, 0))
 
@@ -52,6 +53,7 @@ class Pty:
                                         stderr=subprocess.DEVNULL,
                                         preexec_fn=controlling_terminal)
         os.close(slave)
+        self.answer = answer
         self.lock = threading.Lock()
         self.data = bytearray()
         self.arrivals = []  # (time, offset in data) of each read
@@ -77,7 +79,7 @@ class Pty:
                 self.data += chunk
                 asked = self.data.count(b"\x1b[c") > asked
             if asked:
-                os.write(self.master, b"\x1b[?62;22c")
+                os.write(self.master, self.answer)
 
     def size(self):
         with self.lock:
@@ -114,13 +116,17 @@ def main():
     parser.add_argument("--size", default="100x30")
     parser.add_argument("--term", default="xterm-256color")
     parser.add_argument("--colorterm", default="truecolor")
+    parser.add_argument("--sixel", action="store_true",
+                        help="answer as a terminal that draws sixel, its cells 8 x 16 pixels")
     a = parser.parse_args()
     columns, rows = map(int, a.size.split("x"))
     env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
     env.update({"TERM": a.term, "COLORTERM": a.colorterm})
     run_dir = os.path.abspath(a.run_dir)
     started = time.monotonic()
-    pty = Pty([os.path.join(run_dir, "npp-mnemo"), "--terminal"], run_dir, columns, rows, env)
+    answer = b"\x1b[6;16;8t\x1b[?62;4;22c" if a.sixel else b"\x1b[?62;22c"
+    pty = Pty([os.path.join(run_dir, "npp-mnemo"), "--terminal"], run_dir, columns, rows, env,
+              answer)
     title = "натиснiть".encode()
     shown = pty.wait_for(title, 0)
     print(f"start-up to the title page's text: {(shown - started) * 1000:.0f} ms")
