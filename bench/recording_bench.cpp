@@ -1,6 +1,7 @@
 // What recording a run as a GIF costs, headless: a frame of one animation step, a frame of the
 // whole screen, a text page, and one whole pass of the animation recorded as the program draws
 // it, against the same pass unrecorded. The file's size is a counter of the pass.
+#include "support/pass_display.h"
 #include "support/test_display.h"
 
 #include "animation.h"
@@ -35,45 +36,19 @@ void start_graphics() {
     std::filesystem::current_path(NPP_RUN_DIR);
 }
 
-// A display whose waits move a virtual clock and sample the screen into a recorder (when it
-// has one); at its second wait, the first step of a pass, it types a key, so that the
-// animation stops after that pass.
-class PassDisplay final : public host::Display {
-  public:
-    explicit PassDisplay(gif_recorder::Recorder* recorder) : recorder_(recorder) {}
-    bool detect() override { return true; }
-    void open() override {}
-    bool is_open() const override { return true; }
-    std::int64_t now() override { return clock_; }
-    bool wait_for_key() override {
-        look();
-        return true;
-    }
-    void wait_until(std::int64_t until_us) override {
-        look();
-        clock_ = std::max(clock_, until_us);
-    }
-    std::int64_t clock_ = 0;
-
-  private:
-    void look() {
-        if (recorder_ && !recorder_->sample(clock_)) std::abort();
-        if (++waits_ == 2) keyboard::press({' ', false});
-    }
-
-    gif_recorder::Recorder* recorder_;
-    int waits_ = 0;
-};
-
-// One pass: the diagram drawn, 404 steps lit and put out, the key read back from the buffer.
+// One pass: the diagram drawn, 404 steps lit and put out, the key read back from the buffer;
+// each wait samples the screen into the recorder, when there is one.
 void run_pass(gif_recorder::Recorder* recorder) {
-    auto display = std::make_unique<PassDisplay>(recorder);
-    PassDisplay& d = *display;
-    host::use_display(std::move(display));
-    draw1(5, -2);
-    flow();
-    getch();
-    if (recorder && !recorder->finish(d.clock_)) std::abort();
+    const std::int64_t end = testing_support::run_pass(
+        [recorder](std::int64_t t) {
+            if (recorder && !recorder->sample(t)) std::abort();
+        },
+        [] {
+            draw1(5, -2);
+            flow();
+            getch();
+        });
+    if (recorder && !recorder->finish(end)) std::abort();
 }
 
 void BM_PassUnrecorded(benchmark::State& state) {

@@ -33,7 +33,11 @@ add_executable(npp-mnemo ${PROGRAM_SOURCES})
 target_include_directories(npp-mnemo PRIVATE ${CMAKE_SOURCE_DIR}/control
   ${CMAKE_SOURCE_DIR}/screens ${CMAKE_SOURCE_DIR}/picture ${CMAKE_SOURCE_DIR}/animation)
 target_link_libraries(npp-mnemo PRIVATE platform)
-set(WEB_PAGE_SHELL ${CMAKE_SOURCE_DIR}/web/page.html)
+# The page's shell: web/page.html with the English panel's part (web/english.html) in its place.
+set(WEB_PAGE_SHELL ${CMAKE_BINARY_DIR}/page.html)
+file(READ ${CMAKE_SOURCE_DIR}/web/english.html NPP_PAGE_ENGLISH)
+configure_file(${CMAKE_SOURCE_DIR}/web/page.html ${WEB_PAGE_SHELL} @ONLY)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/english.html)
 target_link_options(npp-mnemo PRIVATE
   -sSINGLE_FILE -sMODULARIZE -sEXPORT_NAME=createNppMnemo -sENVIRONMENT=web
   -sEXIT_RUNTIME -sALLOW_MEMORY_GROWTH -sMINIFY_HTML=0

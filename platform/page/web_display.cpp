@@ -4,11 +4,16 @@
 // gives the browser its turn until a key, the deadline or a present due: while the program
 // waits for a key nothing runs but the cursor's and blink's turns.
 //
+// Whenever the canvas changes, the page is told what the screen is: its mode, the picture the
+// program last read and whether the run has ended, from which the page tells the title page,
+// the menu, the diagram and the legend apart (web_display.js).
+//
 // For the tests the page can start the program on a clock of its own, which moves only in the
 // program's delays, as the headless display's does: the program then halts where the page's
 // clock stops, with the screen shown, until the page moves the stop on or types a key.
 #include "page/web_display.h"
 
+#include "page/file_watch.h"
 #include "page/web_keys.h"
 #include "pc/keyboard.h"
 #include "pc/machine.h"
@@ -39,6 +44,9 @@ EM_JS(void, js_open_canvas, (int width, int height, int text), {
 });
 EM_JS(void, js_put, (const void* rgba, int width, int height, int x, int y, int w, int h), {
     Module.nppDisplay.put(rgba, width, height, x, y, w, h);
+});
+EM_JS(void, js_screen, (int text, const char* picture, int ended), {
+    Module.nppDisplay.screen(text, UTF8ToString(picture), ended);
 });
 EM_JS(int, js_own_clock, (), {
     return Module.nppDisplay.ownClock ? 1 : 0;
@@ -100,8 +108,13 @@ class WebDisplay final : public Display, private video::LiveScreen {
     bool wait_for_key() override { return wait(INT64_MAX, true); }
     void wait_until(std::int64_t until_us) override { wait(until_us, false); }
 
-    // The program has ended: its last screen stays on the page.
-    void finish() override { present(now()); }
+    // The program has ended: its last screen stays on the page, which is told so even when
+    // nothing is left to draw.
+    void finish() override {
+        ended_ = true;
+        present(now());
+        tell_screen();
+    }
 
   private:
     bool wait(std::int64_t until_us, bool for_key) {
@@ -161,6 +174,12 @@ class WebDisplay final : public Display, private video::LiveScreen {
             js_put(rgba_.data(), canvas_width_, canvas_height_, put.left, put.top,
                    put.right - put.left + 1, put.bottom - put.top + 1);
         }
+        if (!update.drawn.empty()) tell_screen();
+    }
+
+    void tell_screen() const {
+        js_screen(presenter_.shown_mode() == vga::Mode::text ? 1 : 0, file_watch::last_read(),
+                  ended_ ? 1 : 0);
     }
 
     // A rectangle of the screen's picture into the canvas's pixels; gives the part of it that
@@ -188,6 +207,7 @@ class WebDisplay final : public Display, private video::LiveScreen {
     const double start_ms_ = emscripten_get_now();
     std::int64_t clock_ = 0; // the page's own clock, in microseconds
     bool open_ = false;
+    bool ended_ = false; // the program has returned from main
     video::Presenter presenter_{frame_gap_us};
     std::vector<std::uint32_t> rgba_; // the canvas's pixels, laid under its ImageData
     int canvas_width_ = 0, canvas_height_ = 0;

@@ -8,6 +8,12 @@
 // once; nppDisplay.setQuick changes it during the run), onExit (the run has ended). It tells
 // the display where the picture is shown (nppDisplay.place) and types its own keys
 // (nppDisplay.type).
+//
+// Whenever the canvas changes, the canvas has an "npp-screen" event whose detail tells what the
+// screen is: mode ('text' or 'graphics'), picture (the name of the picture the program last
+// read, '' before any), ended (the program has returned from main), and pixel(x, y), the colour
+// shown at x, y of the screen's own pixels as 0xRRGGBB, for the event's listeners to look at
+// while it is dispatched.
 
 Module.nppDisplay = (() => {
   // A timer's callback that sets the next timer nests it, and from five deep the browser holds
@@ -113,6 +119,18 @@ Module.nppDisplay = (() => {
       canvas.getContext('2d').putImageData(
         new ImageData(new Uint8ClampedArray(pixels.buffer), display.width, display.height), 0, 0);
       return new Promise((resolve) => canvas.toBlob(resolve, 'image/png'));
+    },
+
+    screen(text, picture, ended) {
+      const shown = pixels, width = display.width, height = display.height;
+      const pixel = (x, y) => {
+        if (!shown || x < 0 || y < 0 || x >= width || y >= height) return 0;
+        const word = shown[Math.floor(y) * width + Math.floor(x)]; // RGBA, R in the low byte
+        return (word & 0xff) << 16 | (word & 0xff00) | (word >>> 16 & 0xff);
+      };
+      Module.canvas.dispatchEvent(new CustomEvent('npp-screen', {
+        detail: { mode: text ? 'text' : 'graphics', picture, ended: !!ended, pixel },
+      }));
     },
 
     // Resolves with what woke the program: 1 its deadline, 2 the moment a present is due (the

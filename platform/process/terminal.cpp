@@ -2,12 +2,14 @@
 // back when the run ends.
 #include "process/terminal.h"
 
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 
 namespace terminal {
 namespace {
@@ -16,24 +18,58 @@ namespace {
 termios terminal_as_found{};
 bool terminal_saved = false;
 
-// The modes of a key being read, while it is.
+// The modes of a key being read, while it is, or of a display that reads the keys itself.
 termios raw_modes{};
 volatile sig_atomic_t reading_raw = 0;
+
+// What puts the screen back, and whether it has been written.
+std::atomic<const char*> screen_goodbye{nullptr};
+std::atomic<bool> goodbye_written{false};
+
+// Writes the screen's goodbye once, unless the terminal takes nothing (a program that stopped
+// reading it, a flow stopped): the end of the run does not wait for it.
+void leave_screen() {
+    const char* bytes = screen_goodbye.load();
+    if (!bytes || goodbye_written.exchange(true)) return;
+    std::size_t left = std::strlen(bytes);
+    while (left > 0) {
+        pollfd out{STDOUT_FILENO, POLLOUT, 0};
+        if (::poll(&out, 1, 1000) != 1 || !(out.revents & POLLOUT)) return;
+        const ssize_t n = ::write(STDOUT_FILENO, bytes, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        bytes += n;
+        left -= static_cast<std::size_t>(n);
+    }
+}
 
 // Continued after a stop: the shell took the terminal back in its own modes when the process
 // stopped, and a key being read must be read raw again. Only in the foreground: from the
 // background, setting the terminal would stop the process again (the read itself does so,
 // until fg).
+// A display that reads the keys itself is told too, through its descriptor: the shell wrote on
+// its screen meanwhile.
+volatile sig_atomic_t continue_fd = -1;
+std::atomic<unsigned> continues{0};
+
 void continued(int /*unused*/) {
     const int saved = errno;
     if (reading_raw && tcgetpgrp(STDIN_FILENO) == getpgrp())
         tcsetattr(STDIN_FILENO, TCSANOW, &raw_modes);
+    ++continues;
+    if (continue_fd >= 0) {
+        const char byte = 1;
+        [[maybe_unused]] const ssize_t n = ::write(continue_fd, &byte, 1);
+    }
     errno = saved;
 }
 
 } // namespace
 
 void restore_as_found() {
+    const int saved = errno;
+    leave_screen();
+    errno = saved;
     // Only when changed: from the background, setting the terminal would stop the process.
     termios now{};
     if (terminal_saved && tcgetattr(STDIN_FILENO, &now) == 0 &&
@@ -69,6 +105,33 @@ int read_key() {
     ::tcflush(STDIN_FILENO, TCIFLUSH);
     ::tcsetattr(STDIN_FILENO, TCSANOW, &saved);
     return n == 1 ? byte : -1;
+}
+
+bool take_keys_raw() {
+    termios modes{};
+    if (!terminal_saved || ::tcgetattr(STDIN_FILENO, &modes) != 0) return false;
+    // Input only: the output keeps its processing, so that a line on standard error still
+    // starts at the left.
+    modes.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO | ISIG | IEXTEN));
+    modes.c_iflag &= static_cast<tcflag_t>(~(IXON | ICRNL | INLCR | IGNCR | BRKINT | ISTRIP));
+    modes.c_cc[VMIN] = 1;
+    modes.c_cc[VTIME] = 0;
+    raw_modes = modes;
+    std::atomic_signal_fence(std::memory_order_seq_cst); // the modes whole before the flag
+    reading_raw = 1;
+    return ::tcsetattr(STDIN_FILENO, TCSANOW, &modes) == 0;
+}
+
+void tell_continues_to(int fd) {
+    continue_fd = fd;
+}
+
+unsigned continued_so_far() {
+    return continues.load();
+}
+
+void leave_screen_with(const char* bytes) {
+    screen_goodbye = bytes;
 }
 
 void remember() {

@@ -13,8 +13,24 @@ void remember();
 // key discarded), or one byte of standard input when that is not a terminal. -1 at end of input.
 int read_key();
 
-// Puts the terminal back as remember found it, if it has changed since; nothing before that
-// call. Safe in a signal handler, and for a thread that ends the run on a signal.
+// From now on the terminal's keys come to the program as they are typed, unechoed, Ctrl+C and
+// Ctrl+Z among them, and so again after a stop: a display in the terminal reads them. False
+// when standard input is not a terminal, or it refused the modes.
+bool take_keys_raw();
+
+// From now on a continue after a stop writes one byte to fd (a pipe that does not block).
+void tell_continues_to(int fd);
+// How many times the process has been continued after a stop.
+unsigned continued_so_far();
+
+// Bytes that put the terminal's screen back as it was (the alternate screen left, the cursor
+// shown), written to standard output once, by the first restore_as_found after this call; the
+// text must outlive the process.
+void leave_screen_with(const char* bytes);
+
+// Puts the terminal back as remember found it, if it has changed since, after writing the
+// bytes of leave_screen_with; nothing before that call. Safe in a signal handler, and for a
+// thread that ends the run on a signal.
 void restore_as_found();
 
 } // namespace terminal

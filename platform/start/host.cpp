@@ -15,6 +15,7 @@
 #include "recording/gif_recorder.h"
 #include "recording/recording_display.h"
 #include "start/options.h"
+#include "terminal/terminal_display.h"
 #include "window/sdl_display.h"
 #endif
 
@@ -130,8 +131,14 @@ void hostinit(int argc, char** argv) {
         }
     }
 
-    std::unique_ptr<Display> shown =
-        headless ? make_headless_display(std::move(parsed.tokens)) : make_window_display(window);
+    // The terminal when asked for, or when no graphical display is named, nothing asks for the
+    // window, and the run has a terminal to show in.
+    const bool in_terminal =
+        !headless &&
+        (given.terminal || (!given.scale && !given.fullscreen && terminal_is_the_display()));
+    std::unique_ptr<Display> shown = headless      ? make_headless_display(std::move(parsed.tokens))
+                                     : in_terminal ? make_terminal_display()
+                                                   : make_window_display(window);
     if (recorder)
         shown = make_recording_display(std::move(shown), std::move(recorder), !headless,
                                        given.record_pass);

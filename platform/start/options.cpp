@@ -19,6 +19,7 @@ using Action = Options::Action;
 const char usage[] =
     "usage: npp-mnemo [--data DIR] [--quick] [--scale N] [--fullscreen] [--record FILE [RECORD "
     "OPTIONS]]\n"
+    "       npp-mnemo [--data DIR] [--quick] --terminal [--record FILE [RECORD OPTIONS]]\n"
     "       npp-mnemo [--data DIR] [--quick] --headless --keys LIST [--record FILE [RECORD "
     "OPTIONS]]\n"
     "       npp-mnemo [--data DIR] --record-pass FILE [RECORD OPTIONS]\n"
@@ -49,6 +50,7 @@ const char keys_and_statuses[] =
     "                 then reaches the menu\n"
     "  legend page    any key: back to the menu\n"
     "  window         Alt+Enter switches full screen, F12 saves a screenshot\n"
+    "  terminal       Ctrl+C ends the run, as SIGINT does\n"
     "\n"
     "Exit status:\n"
     "  0     the run ended\n"
@@ -143,6 +145,8 @@ constexpr Option all[] = {
     {"--scale", "N", "show the 640 x 480 screen N times as large (default: as large as fits)",
      Group::window, take_scale},
     {"--fullscreen", "", "start in full screen", Group::window, set<&Options::fullscreen>},
+    {"--terminal", "", "show the run in this terminal (the default where no display is named)",
+     Group::terminal, set<&Options::terminal>},
     {"--headless", "", "no window: a virtual screen and clock, keys typed from LIST",
      Group::headless, set<&Options::headless>},
     {"--keys", "LIST", "tokens separated by blanks or commas:", Group::headless,
@@ -216,6 +220,11 @@ Parsed parse(std::span<const std::string_view> args) {
     if (o.headless && !given("--keys")) return refused("--headless needs --keys LIST");
     if (o.headless && (o.scale || o.fullscreen))
         return refused("--scale and --fullscreen are for the window, not --headless");
+    if (o.terminal && o.headless)
+        return refused("--terminal and --headless: one display at a time");
+    if (o.terminal && (o.scale || o.fullscreen))
+        return refused("--scale and --fullscreen are for the window, not --terminal");
+    if (o.terminal && o.record_pass) return refused("--record-pass runs headless: no --terminal");
     if (o.record_pass && given("--record"))
         return refused("--record-pass and --record: one recording at a time");
     if (o.record_pass && (o.headless || given("--keys") || o.scale || o.fullscreen))
@@ -235,7 +244,9 @@ std::string help(const std::string& data_dir) {
         // The general options have no heading: those before the first heading are the run's
         // own, --help and --version come last.
         if (o.group != group && o.group != Group::general)
-            text += o.group == Group::window ? "\nWindow options:\n" : "\nHeadless options:\n";
+            text += o.group == Group::window     ? "\nWindow options:\n"
+                    : o.group == Group::terminal ? "\nTerminal options:\n"
+                                                 : "\nHeadless options:\n";
         group = o.group;
         const std::string left = shown(o);
         text += "  " + left + std::string(width + 2 - left.size(), ' ');

@@ -21,7 +21,8 @@ struct Options {
     int record_scale = 1; // --record-scale N
     int scale = 0;        // 0: as large as fits
     bool fullscreen = false;
-    bool quick = false; // a key typed during the animation ends its pass at once
+    bool terminal = false; // --terminal: shown in the terminal, whatever display there is
+    bool quick = false;    // a key typed during the animation ends its pass at once
 
     friend bool operator==(const Options&, const Options&) = default;
 };
@@ -32,7 +33,7 @@ struct Parsed {
 };
 
 // Where an option is shown in --help.
-enum class Group { general, window, headless };
+enum class Group { general, window, terminal, headless };
 
 struct Option {
     std::string_view name;  // "--data"

@@ -19,7 +19,7 @@ enum class Colours { truecolor, c256, c16 };
 struct Terminal {
     Kind kind = Kind::symbols;
     Colours colours = Colours::c16;
-    int columns = 80, rows = 24;        // its size in cells
+    int columns = 80, rows = 24;         // its size in cells
     int cell_width = 0, cell_height = 0; // a cell in pixels; 0 when the terminal does not say
 };
 
@@ -30,6 +30,15 @@ Kind detect_kind(bool sixel_in_attributes);
 // The colours from the environment: COLORTERM truecolor or 24bit, else TERM's 256 colours,
 // else 16.
 Colours detect_colours();
+
+// Where a painter puts the picture, fitted at 4:3 and centred.
+struct Placement {
+    bool image = false;        // drawn as an image in pixels; else in symbols, 8 x 8 dots a cell
+    int column = 0, row = 0;   // its top left cell, from 0
+    int columns = 0, rows = 0; // the cells it covers; none when the terminal has no room
+    int width = 0, height = 0; // its size in pixels (an image) or in dots (symbols)
+    bool operator==(const Placement&) const = default;
+};
 
 class Painter {
   public:
@@ -44,8 +53,13 @@ class Painter {
     // The bytes that bring the terminal's screen up to the picture of a graphics-mode present
     // (update.picture is 640 x 480, update.drawn the rectangles that changed): cursor moves and
     // images or coloured symbols, fitted at 4:3 and centred in the terminal. Empty when nothing
-    // that shows has changed. The terminal's cursor is left hidden where it was.
+    // that shows has changed. The terminal's cursor is left hidden where it was (saved and
+    // restored with its attributes, DECSC and DECRC). Where the terminal draws pixels but its
+    // cells' size is not known, the picture is drawn in symbols: placement() tells which.
     std::string draw(const video::Presenter::Update& update);
+
+    // Where the picture goes in the terminal as it is now.
+    const Placement& placement() const;
 
   private:
     struct State;

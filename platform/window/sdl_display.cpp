@@ -5,7 +5,7 @@
 #include "pc/keyboard.h"
 #include "pc/machine.h"
 #include "process/ending.h"
-#include "process/terminal.h"
+#include "video/live_clock.h"
 #include "video/live_wait.h"
 #include "video/presenter.h"
 #include "video/render.h"
@@ -22,11 +22,9 @@
 #include <sys/prctl.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <string>
 #include <vector>
 
@@ -35,21 +33,6 @@ namespace {
 
 // Presents come no more often than the VGA showed frames.
 constexpr std::int64_t frame_us = 1'000'000 / render::vga_hz;
-
-std::int64_t monotonic_us() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<std::int64_t>(ts.tv_sec) * 1'000'000 + ts.tv_nsec / 1000;
-}
-
-// Sleeps to the microsecond, against the same clock as monotonic_us.
-void sleep_until_monotonic(std::int64_t until_us) {
-    timespec ts{};
-    ts.tv_sec = static_cast<time_t>(until_us / 1'000'000);
-    ts.tv_nsec = static_cast<long>(until_us % 1'000'000) * 1000;
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
-    }
-}
 
 // The largest window drawn in, a side: SDL's framebuffer holds at most 2 GiB, reached at
 // 23171 x 23171, and one of 16384 x 16384 is already 1 GiB. A window made larger (possible
@@ -109,7 +92,7 @@ class WindowDisplay final : public Display, private video::LiveScreen {
 
     bool is_open() const override { return window_ != nullptr; }
 
-    std::int64_t now() override { return monotonic_us() - start_us_; }
+    std::int64_t now() override { return live_clock::monotonic_us() - start_us_; }
 
     bool wait_for_key() override { return wait(INT64_MAX, true); }
     void wait_until(std::int64_t until_us) override { wait(until_us, false); }
@@ -125,19 +108,8 @@ class WindowDisplay final : public Display, private video::LiveScreen {
 
   private:
     bool wait(std::int64_t until_us, bool for_key) {
-        if (!window_) return wait_on_terminal(until_us, for_key);
+        if (!window_) return live_clock::wait_unopened(start_us_, until_us, for_key);
         return video::wait_live(*this, presenter_, until_us, for_key);
-    }
-
-    bool wait_on_terminal(std::int64_t until_us, bool for_key) {
-        if (for_key) {
-            const int key = terminal::read_key();
-            if (key < 0) return false;
-            keyboard::press({key, false});
-        } else if (until_us > now()) {
-            sleep_until_monotonic(start_us_ + until_us);
-        }
-        return true;
     }
 
     void take_events() override {
@@ -165,7 +137,7 @@ class WindowDisplay final : public Display, private video::LiveScreen {
                 handle(event);
             return;
         }
-        sleep_until_monotonic(start_us_ + deadline);
+        live_clock::sleep_until(start_us_ + deadline);
     }
 
     void handle(const SDL_Event& event) {
@@ -349,7 +321,7 @@ class WindowDisplay final : public Display, private video::LiveScreen {
 
     WindowOptions options_;
     int largest_side_ = largest_side;
-    std::int64_t start_us_ = monotonic_us();
+    std::int64_t start_us_ = live_clock::monotonic_us();
     int detected_ = -1; // -1 not asked yet, else whether there is a screen
     SDL_Window* window_ = nullptr;
     SDL_Surface* surface_ = nullptr; // the window's framebuffer

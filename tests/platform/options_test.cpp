@@ -83,6 +83,9 @@ struct Want {
     Want quick() {
         return with([](Options& w) { w.quick = true; });
     }
+    Want terminal() {
+        return with([](Options& w) { w.terminal = true; });
+    }
     Want help() {
         return with([](Options& w) { w.action = Action::help; });
     }
@@ -152,6 +155,10 @@ INSTANTIATE_TEST_SUITE_P(
         // For the window and a headless run alike.
         Taken{"Quick", {"--quick"}, Want().quick()},
         Taken{"QuickWindow", {"--fullscreen", "--quick"}, Want().fullscreen().quick()},
+        Taken{"Terminal", {"--terminal"}, Want().terminal()},
+        Taken{"TerminalQuickAndRecorded",
+              {"--quick", "--terminal", "--record", "r.gif"},
+              Want().quick().terminal().record("r.gif")},
         Taken{"QuickHeadless",
               {"--headless", "--quick", "--keys", "x"},
               Want().headless("x").quick()},
@@ -254,6 +261,22 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"FullscreenWhenHeadless",
                 {"--headless", "--keys", "x", "--fullscreen"},
                 "--scale and --fullscreen are for the window, not --headless"},
+        // One display at a time; what only the window does is refused in the terminal rather
+        // than left undone.
+        Refused{"TerminalAndHeadless",
+                {"--terminal", "--headless", "--keys", "x"},
+                "--terminal and --headless: one display at a time"},
+        Refused{"ScaleInTheTerminal",
+                {"--terminal", "--scale", "2"},
+                "--scale and --fullscreen are for the window, not --terminal"},
+        Refused{"FullscreenInTheTerminal",
+                {"--fullscreen", "--terminal"},
+                "--scale and --fullscreen are for the window, not --terminal"},
+        Refused{"RecordPassInTheTerminal",
+                {"--record-pass", "p.gif", "--terminal"},
+                "--record-pass runs headless: no --terminal"},
+        Refused{"TerminalTwice", {"--terminal", "--terminal"}, "option --terminal given twice"},
+        Refused{"TerminalWithAValue", {"--terminal=yes"}, "option --terminal takes no value"},
         Refused{"RecordOnceWithoutRecord", {"--record-once"}, "--record-once needs --record FILE"},
         Refused{"RecordPassAndRecord",
                 {"--record-pass", "p.gif", "--record", "r.gif"},
@@ -380,7 +403,8 @@ TEST(Help, ShowsOnlyOptionsThatAreTaken) {
 }
 
 // The part of --help that the table makes, byte for byte: the help in one column two blanks
-// after the longest option, the window's and the headless run's options under their headings.
+// after the longest option, the window's, the terminal's and the headless run's options under
+// their headings.
 TEST(Help, ShowsTheOptionsUnderTheirHeadingsInOneColumn) {
     const std::string text = options::help("/opt/npp/share/npp-mnemo");
     const std::size_t first = text.find("\n\n  --data");
@@ -406,6 +430,10 @@ TEST(Help, ShowsTheOptionsUnderTheirHeadingsInOneColumn) {
         "  --scale N           show the 640 x 480 screen N times as large (default: as large as "
         "fits)\n"
         "  --fullscreen        start in full screen\n"
+        "\n"
+        "Terminal options:\n"
+        "  --terminal          show the run in this terminal (the default where no display is "
+        "named)\n"
         "\n"
         "Headless options:\n"
         "  --headless          no window: a virtual screen and clock, keys typed from LIST\n"

@@ -8,12 +8,23 @@
 
 #include <sys/resource.h>
 
+#include <csignal>
+
 #include <sstream>
 
 using namespace testing_support;
 namespace fs = std::filesystem;
 
 namespace {
+
+// Whether the program crashes under the limit whatever it is asked: --version, which does
+// nothing but print, crashes there too.
+bool crashes_before_main(rlim_t limit) {
+    TempDir dir;
+    Background run({dir.path(), {"--version"}, {{RLIMIT_AS, limit}}});
+    const RunResult r = run.wait();
+    return r.status == 128 + SIGSEGV && r.out.empty();
+}
 
 // From a limit at which the program cannot even be loaded up to one at which the recorded run
 // has all it needs, step by step: at each the run ends as it would, or with an output it had
@@ -36,10 +47,15 @@ TEST(OutOfMemory, EndsTheRunWithOneLineAndStatus4AtAnyLimit) {
         if (r.status == 127) {
             EXPECT_NE(r.err.find("error while loading shared libraries"), std::string::npos)
                 << at << r.err;
-        } else if (r.status == 1 && r.err.starts_with("Error in GnuTLS initialization")) {
+        } else if (r.status == 1 &&
+                   r.err.find("Error in GnuTLS initialization") != std::string::npos) {
             // GnuTLS, which FFmpeg's libavformat (the MP4 recording) brings in, starts itself
-            // before the program's first instruction, and ends the process when it cannot.
+            // before the program's first instruction, and ends the process when it cannot
+            // (after a line of libgcrypt's, when its secure memory could not be had either).
             EXPECT_EQ(r.err.find("npp-mnemo"), std::string::npos) << at << r.err;
+        } else if (r.status == 128 + SIGSEGV && r.err.empty() && crashes_before_main(limit)) {
+            // A library's constructor (pixman's, which cairo brings in) that meets the limit
+            // crashes as the libraries are started, before the program's first instruction.
         } else if (r.status == 4) {
             EXPECT_EQ(r.err, "npp-mnemo: out of memory\n") << at;
             ++ran_out;

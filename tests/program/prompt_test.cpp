@@ -13,6 +13,8 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 
 using namespace testing_support;
 
@@ -23,7 +25,17 @@ bool raw(int terminal) {
     return tcgetattr(terminal, &t) == 0 && !(t.c_lflag & (ICANON | ECHO));
 }
 
+// A display number with no server behind it.
+std::string absent_display() {
+    for (int n = 900;; ++n) {
+        const std::string number = std::to_string(n);
+        if (!std::filesystem::exists("/tmp/.X11-unix/X" + number))
+            return std::string(":") += number;
+    }
+}
+
 TEST(Prompt, TakesRawModeAgainWhenContinuedAfterAStop) {
+    const std::string display = absent_display();
     TempDir dir;
     dir.add_run_file("vga.drv");
     std::string binary = NPP_BINARY;
@@ -32,8 +44,10 @@ TEST(Prompt, TakesRawModeAgainWhenContinuedAfterAStop) {
     const pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
     ASSERT_GE(pid, 0);
     if (pid == 0) {
-        // No display to open a window on: the program's failure path, on its terminal.
-        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) unsetenv(name);
+        // A display named that no server is behind: the program's failure path, on its
+        // terminal. (With no display named at all, the run would be shown in the terminal.)
+        for (const char* name : {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) unsetenv(name);
+        setenv("DISPLAY", display.c_str(), 1);
         const rlimit no_core{0, 0};
         setrlimit(RLIMIT_CORE, &no_core);
         if (chdir(dir.path().c_str()) != 0) _exit(126);

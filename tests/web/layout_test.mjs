@@ -67,15 +67,8 @@ function assertFits(b, fills, what) {
     `${what}: ${canvas.width} x ${canvas.height} fills neither way of ${place.width} x ${place.height}`);
 }
 
-// An element in the place the page leaves for the English panel (#english, in the side area),
-// width CSS pixels wide, holding html.
-const addPanel = (page, width, html) => page.evaluate(([width, html]) => {
-  const panel = document.createElement('div');
-  panel.id = 'english';
-  panel.style.width = width + 'px';
-  panel.innerHTML = html;
-  document.getElementById('side').append(panel);
-}, [width, html]);
+// The English panel (#english, in the side area) shown or hidden by its button.
+const toggleEnglish = (page) => page.getByRole('button', { name: 'English', exact: true }).click();
 
 const title = () => headlessShots('shot:title.png').title;
 const menu = () => headlessShots('x,shot:menu.png').menu;
@@ -87,7 +80,7 @@ for (const { what, device, fills, keys } of [
   { what: 'the phone turned, 844 x 390', device: turned, fills: 'height', keys: 'beside' },
 ]) {
   test(`on ${what} the picture fills the page at 4:3, each pixel a block; the keys ${keys === 'none' ? 'hidden' : keys}`, async () => {
-    const page = await openPage(browser, fileUrl(), { ownClock: true, device });
+    const page = await openPage(browser, fileUrl(), { ownClock: true, context: device });
     await firstHalt(page);
     const check = async (expected, mode) => {
       const b = await boxes(page);
@@ -106,8 +99,8 @@ for (const { what, device, fills, keys } of [
   });
 }
 
-test('the picture follows a resize, full screen, the keys shown and an English panel beside it', async () => {
-  const page = await openPage(browser, fileUrl(), { ownClock: true, device: laptop });
+test('the picture follows a resize, full screen, the keys shown and the English panel beside it', async () => {
+  const page = await openPage(browser, fileUrl(), { ownClock: true, context: laptop });
   await firstHalt(page);
   await pressAndSettle(page, ['x']);
   const expected = menu();
@@ -141,12 +134,20 @@ test('the picture follows a resize, full screen, the keys shown and an English p
   await page.getByRole('button', { name: 'Keys', exact: true }).click();
   const withKeys = await settled('the keys shown');
   assert.ok(withKeys.keys.x >= withKeys.canvas.right - 0.5, 'the keys beside the picture');
-  await addPanel(page, 500, 'The title page: Ministry of Education and Science of Ukraine.');
-  const withPanel = await settled('an English panel beside', 'place');
+  await toggleEnglish(page);
+  const withPanel = await settled('the English panel beside', 'place');
   const panel = await page.locator('#english').boundingBox();
   assert.ok(panel.x >= withPanel.canvas.right - 0.5, 'the panel over the picture');
-  assert.ok(withPanel.canvas.width < withKeys.canvas.width, 'the picture made no room for the panel');
-  await page.evaluate(() => document.getElementById('english').remove());
+  assert.ok(withPanel.canvas.width <= withKeys.canvas.width, 'the picture grew beside the panel');
+  // Where the page is too narrow for both at full height, the picture makes room for the panel.
+  await page.setViewportSize({ width: 1000, height: 768 });
+  const narrow = await settled('the English panel beside, 1000 x 768', 'place');
+  const narrowPanel = await page.locator('#english').boundingBox();
+  assert.ok(narrowPanel.x >= narrow.canvas.right - 0.5, '1000 x 768: the panel over the picture');
+  assert.ok(narrow.canvas.height < narrow.bar.y - 1, '1000 x 768: the picture made no room for the panel');
+  await page.setViewportSize({ width: 1366, height: 768 });
+  await settled('the English panel beside, back to 1366 x 768', 'place');
+  await toggleEnglish(page);
   await page.getByRole('button', { name: 'Keys', exact: true }).click();
   const after = await settled('the panel gone, the keys hidden');
   assert.deepEqual(after.canvas, before.canvas);
@@ -158,7 +159,7 @@ test('on a phone the four keys and taps on the pages of text drive the run, to i
   const keys = 'shot:title,enter,shot:menu,down,shot:down,enter,shot:legend,enter,shot:back,' +
     'up,shot:up,esc,shot:end';
   const expected = headlessShots(keys.replace(/shot:(\w+)/g, 'shot:$1.png'));
-  const page = await openPage(browser, fileUrl(), { ownClock: true, device: phone });
+  const page = await openPage(browser, fileUrl(), { ownClock: true, context: phone });
   await firstHalt(page);
   const check = async (name) => assertSame(await canvasImage(page), expected[name], name);
   const button = (name) => page.getByRole('button', { name, exact: true });
@@ -188,7 +189,7 @@ test('on a phone the four keys and taps on the pages of text drive the run, to i
 
 test('a key held down types once, each of quick taps once, a click with the mouse once', async () => {
   const shots = headlessShots('x,down,shot:one.png,down,down,shot:three.png,up,shot:two.png');
-  const page = await openPage(browser, fileUrl(), { ownClock: true, device: phone });
+  const page = await openPage(browser, fileUrl(), { ownClock: true, context: phone });
   await firstHalt(page);
   await pressAndSettle(page, ['x']);
   // Held for longer than a keyboard waits before it repeats.
@@ -234,9 +235,15 @@ test('keys reach the program after a click anywhere on the page; F12 is the pict
   let keys = '';
   targets.forEach((_, i) => { keys += `,down,shot:d${i}.png`; });
   const expected = headlessShots('down' + keys);
-  const page = await openPage(browser, fileUrl(), { ownClock: true });
+  const page = await openPage(browser, fileUrl(), { ownClock: true, english: true });
   await firstHalt(page);
-  await addPanel(page, 200, 'The menu: show the task; what the numbers mean; exit. <a href="#here">A link</a>');
+  // A link in the English panel: a control of the page's own that keeps the keys it needs.
+  await page.evaluate(() => {
+    const a = document.createElement('a');
+    a.href = '#here';
+    a.textContent = 'A link';
+    document.getElementById('english').append(a);
+  });
   await page.evaluate(() => {
     window.f12 = [];
     window.addEventListener('keydown', (e) => { if (e.key === 'F12') window.f12.push(e.defaultPrevented); });
@@ -268,7 +275,7 @@ test('keys reach the program after a click anywhere on the page; F12 is the pict
 test('the bar\'s Save screen saves the PNG that F12 saves, the screen at its own size', async () => {
   for (const device of [laptop, phone]) {
     const expected = menu();
-    const page = await openPage(browser, fileUrl(), { ownClock: true, device });
+    const page = await openPage(browser, fileUrl(), { ownClock: true, context: device });
     await firstHalt(page);
     await pressAndSettle(page, ['x']);
     const save = async (how) => {

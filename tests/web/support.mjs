@@ -47,11 +47,12 @@ export async function serve() {
 export const fileUrl = () => pathToFileURL(pagePath).href;
 
 // A new page that records what goes wrong in it. With ownClock the program runs on the page's
-// own clock, which moves only in its delays and stops where the test says. The device is a
-// 1000 x 760 desktop unless told (Playwright's viewport, deviceScaleFactor, hasTouch,
-// isMobile).
-export async function openPage(browser, url, { ownClock = false, device = {} } = {}) {
-  const context = await browser.newContext({ viewport: { width: 1000, height: 760 }, ...device });
+// own clock, which moves only in its delays and stops where the test says; context: the
+// browser context's options (Playwright's viewport, deviceScaleFactor, hasTouch, isMobile), a
+// 1000 x 760 desktop unless told. The English panel, shown at a first visit, is hidden as a
+// visitor who hid it finds it, unless english: the page as a first visit finds it.
+export async function openPage(browser, url, { ownClock = false, context: options = {}, english = false } = {}) {
+  const context = await browser.newContext({ viewport: { width: 1000, height: 760 }, ...options });
   const page = await context.newPage();
   page.problems = [];
   page.on('pageerror', (e) => page.problems.push(`page error: ${e.message}`));
@@ -61,6 +62,11 @@ export async function openPage(browser, url, { ownClock = false, device = {} } =
     if (m.type() === 'error' || m.type() === 'warning') page.problems.push(`console: ${m.text()}`);
   });
   if (ownClock) await page.addInitScript(() => { window.nppOwnClock = true; });
+  if (!english) {
+    await page.addInitScript(() => {
+      if (localStorage.getItem('npp-mnemo-english') === null) localStorage.setItem('npp-mnemo-english', 'hidden');
+    });
+  }
   await page.goto(url);
   return page;
 }
@@ -186,14 +192,19 @@ export function difference(actual, expected) {
 }
 
 // Runs the native program headless with the key list; gives its shots by name.
-export function headlessShots(keys) {
+export const headlessShots = (keys) => headlessOutputs(keys, /shot:([^,\s]+)\.png/g, readPng);
+// The same for its dumps (dump:NAME.txt), as text.
+export const headlessDumps = (keys) =>
+  headlessOutputs(keys, /dump:([^,\s]+)\.txt/g, (path) => readFileSync(path, 'utf8'));
+
+function headlessOutputs(keys, pattern, read) {
   const dir = mkdtempSync(join(tmpdir(), 'npp-web-'));
   try {
     for (const f of ['vga.drv', '191.bmp', '58.bmp']) copyFileSync(join(nativeRunDir, f), join(dir, f));
     execFileSync(nativeProgram, ['--headless', '--keys', keys], { cwd: dir, stdio: ['ignore', 'ignore', 'inherit'] });
-    const shots = {};
-    for (const m of keys.matchAll(/shot:([^,\s]+)\.png/g)) shots[m[1]] = readPng(join(dir, `${m[1]}.png`));
-    return shots;
+    const outputs = {};
+    for (const m of keys.matchAll(pattern)) outputs[m[1]] = read(join(dir, m[0].slice(m[0].indexOf(':') + 1)));
+    return outputs;
   } finally {
     rmSync(dir, { recursive: true, force: true });
   }

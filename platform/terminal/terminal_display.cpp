@@ -1,0 +1,344 @@
+// The display in a terminal: its modes taken and given back on every way out, its size
+// followed, its keys read through libtermkey, the text pages sent as cells and the graphics
+// screen as the painter draws it, and the one wait, asleep in ppoll between the terminal's
+// bytes, a resize, and the next present or delay's end.
+#include "terminal/terminal_display.h"
+
+#include "pc/keyboard.h"
+#include "pc/machine.h"
+#include "process/ending.h"
+#include "process/terminal.h"
+#include "process/write_all.h"
+#include "terminal/graphics.h"
+#include "terminal/keys.h"
+#include "terminal/text_screen.h"
+#include "video/live_clock.h"
+#include "video/live_wait.h"
+#include "video/presenter.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <mutex>
+#include <string>
+
+namespace host {
+namespace {
+
+// Presents come no more often than the VGA showed frames.
+constexpr std::int64_t frame_us = 1'000'000 / render::vga_hz;
+
+// How long the terminal may take to answer the queries at the start.
+constexpr std::int64_t answer_wait_us = 200'000;
+
+// The terminal as the program found it: the main screen again, the colours, autowrap and the
+// cursor as they are by default. CAN first: it cuts short a sequence that a signal interrupted.
+constexpr char goodbye[] = "\x18\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
+// The alternate screen, cleared, without autowrap (the bottom right cell written scrolls
+// nothing), the cursor hidden until the page shows it.
+constexpr char hello[] = "\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[0m\x1b[2J";
+
+// The bytes of one present go out whole under this lock, so that a signal ending the run puts
+// the terminal back between two of them, never inside a sequence. Never destroyed: the signal
+// thread may take it while the process winds down.
+std::timed_mutex& output_lock() {
+    static auto* lock = new std::timed_mutex;
+    return *lock;
+}
+
+// Written to by the handler of SIGWINCH, and on a continue after a stop: the wait wakes up to
+// a new size, or to a screen the shell wrote on.
+int resized_pipe[2] = {-1, -1};
+
+void resized(int /*unused*/) {
+    const int saved = errno;
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t n = ::write(resized_pipe[1], &byte, 1);
+    errno = saved;
+}
+
+bool ignored(int sig) {
+    struct sigaction now {};
+    return sigaction(sig, nullptr, &now) == 0 && now.sa_handler == SIG_IGN;
+}
+
+// The run ends as the signal would end it, on the signal thread, unless the run ignores it.
+void end_as_by(int sig) {
+    if (ignored(sig)) return;
+    ::kill(::getpid(), sig);
+    for (;;) ::pause(); // the signal thread ends the process
+}
+
+// The terminal is gone (hung up, closed): the run ends as the hangup that comes with it ends
+// it, 129, whichever of the two is seen first.
+[[noreturn]] void terminal_lost() {
+    end_as_by(SIGHUP);
+    ending::end_run(128 + SIGHUP); // SIGHUP ignored (nohup): the same status all the same
+}
+
+terminal_graphics::Terminal measured(terminal_graphics::Terminal t) {
+    winsize size{};
+    if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
+        t.columns = size.ws_col;
+        t.rows = size.ws_row;
+        if (size.ws_xpixel > 0 && size.ws_ypixel > 0) {
+            t.cell_width = size.ws_xpixel / size.ws_col;
+            t.cell_height = size.ws_ypixel / size.ws_row;
+        }
+    } else {
+        // A terminal that tells no size: the page's own.
+        t.columns = vga::columns;
+        t.rows = vga::rows;
+    }
+    return t;
+}
+
+class TerminalDisplay final : public Display, private video::LiveScreen {
+  public:
+    TerminalDisplay() {
+        // The kernel lets a sleep end up to 50 us late by default, to gather wake-ups; over
+        // the 404 delays of an animation pass that alone would add 20 ms.
+        prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+    }
+
+    bool detect() override {
+        if (::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO)) return true;
+        std::fprintf(stderr, "%s: no terminal to show the screen in (standard %s is not one)\n",
+                     program_name, ::isatty(STDIN_FILENO) ? "output" : "input");
+        return false;
+    }
+
+    void open() override {
+        if (open_) return;
+        open_ = true;
+        terminal::take_keys_raw();
+        terminal::leave_screen_with(goodbye);
+        ending::at_signal([] {
+            // The present being written is let finish, unless the terminal takes nothing;
+            // then no more is written.
+            [[maybe_unused]] const bool held =
+                output_lock().try_lock_for(std::chrono::milliseconds(500));
+            terminal::restore_as_found();
+            return true;
+        });
+        continues_ = terminal::continued_so_far();
+        watch_resizes();
+        terminal_ = measured(terminal_);
+        std::string first = hello;
+        if (terminal_.cell_width == 0) first += "\x1b[16t"; // the cell's size in pixels
+        first += "\x1b[c";                                  // the primary device attributes
+        send(first);
+        read_answers();
+        terminal_.kind = terminal_graphics::detect_kind(sixel_);
+        terminal_.colours = terminal_graphics::detect_colours();
+        text_ = std::make_unique<terminal_text::Screen>(terminal_.colours);
+        painter_ = std::make_unique<terminal_graphics::Painter>(terminal_);
+        presenter_.redraw_all();
+    }
+
+    bool is_open() const override { return open_; }
+
+    std::int64_t now() override { return live_clock::monotonic_us() - start_us_; }
+
+    bool wait_for_key() override { return wait(INT64_MAX, true); }
+    void wait_until(std::int64_t until_us) override { wait(until_us, false); }
+
+    void finish() override {
+        if (!open_) return;
+        const std::lock_guard<std::timed_mutex> hold(output_lock());
+        terminal::restore_as_found();
+    }
+
+  private:
+    bool wait(std::int64_t until_us, bool for_key) {
+        if (!open_) return live_clock::wait_unopened(start_us_, until_us, for_key);
+        return video::wait_live(*this, presenter_, until_us, for_key);
+    }
+
+    void watch_resizes() {
+        if (::pipe2(resized_pipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+        struct sigaction action {};
+        action.sa_handler = resized;
+        action.sa_flags = SA_RESTART;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGWINCH, &action, nullptr);
+        terminal::tell_continues_to(resized_pipe[1]);
+    }
+
+    // The answers to the queries, read for a moment: keys typed meanwhile are kept.
+    void read_answers() {
+        const std::int64_t until = now() + answer_wait_us;
+        while (!attributes_) {
+            const std::int64_t left = until - now();
+            if (left <= 0) break;
+            pollfd in{STDIN_FILENO, POLLIN, 0};
+            const timespec timeout{0, static_cast<long>(left) * 1000};
+            if (::ppoll(&in, 1, &timeout, nullptr) == 1) read_terminal();
+        }
+    }
+
+    void take_events() override {
+        if (resized_pipe[0] >= 0) {
+            char drained[64];
+            bool any = false;
+            while (::read(resized_pipe[0], drained, sizeof drained) > 0) any = true;
+            if (any) resize(measured(terminal_));
+        }
+        if (const unsigned c = terminal::continued_so_far(); c != continues_) {
+            // Back from a stop: the shell had the terminal meanwhile, in its main screen.
+            continues_ = c;
+            send(hello);
+            text_->forget();
+            redraw();
+        }
+        for (;;) {
+            pollfd in{STDIN_FILENO, POLLIN, 0};
+            if (::poll(&in, 1, 0) != 1) break;
+            if (!(in.revents & POLLIN)) terminal_lost(); // hung up, or an error
+            read_terminal();
+        }
+        if (keys_.pending_until() <= now()) handle(keys_.settle(now()));
+    }
+
+    // One read of what the terminal sent; it is there (poll said so).
+    void read_terminal() {
+        char bytes[terminal_keys::read_size];
+        ssize_t n;
+        do n = ::read(STDIN_FILENO, bytes, sizeof bytes);
+        while (n < 0 && errno == EINTR);
+        if (n < 0 && errno == EAGAIN) return;
+        if (n <= 0) terminal_lost();
+        handle(keys_.take({bytes, static_cast<std::size_t>(n)}, now()));
+    }
+
+    void handle(const terminal_keys::Read& read) {
+        for (const keyboard::Key& key : read.keys) keyboard::press(key);
+        if (read.interrupt) end_as_by(SIGINT);
+        attributes_ = attributes_ || read.attributes;
+        terminal_graphics::Terminal t = terminal_;
+        if (read.cell_width > 0 && t.cell_width == 0) {
+            t.cell_width = read.cell_width;
+            t.cell_height = read.cell_height;
+        }
+        if (read.sixel && !sixel_) {
+            sixel_ = true;
+            if (painter_) t.kind = terminal_graphics::detect_kind(true);
+        }
+        if (painter_ && (t.cell_width != terminal_.cell_width || t.kind != terminal_.kind))
+            resize(t);
+        else
+            terminal_ = t;
+    }
+
+    // The terminal's size or kind changed: everything is sent anew.
+    void resize(const terminal_graphics::Terminal& t) {
+        if (t.columns == terminal_.columns && t.rows == terminal_.rows &&
+            t.cell_width == terminal_.cell_width && t.cell_height == terminal_.cell_height &&
+            t.kind == terminal_.kind)
+            return;
+        terminal_ = t;
+        if (!painter_) return;
+        text_->forget();
+        redraw();
+    }
+
+    // What the terminal shows is lost: the next present sends all.
+    void redraw() {
+        painter_->reset(terminal_);
+        notice_shown_ = false;
+        cleared_ = false;
+        presenter_.redraw_all();
+    }
+
+    void sleep(std::int64_t deadline, std::int64_t present_at) override {
+        deadline = std::min({deadline, present_at, keys_.pending_until()});
+        pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {resized_pipe[0], POLLIN, 0}};
+        timespec timeout{};
+        const timespec* limit = nullptr;
+        if (deadline != INT64_MAX) {
+            const std::int64_t left = deadline - now();
+            if (left <= 0) return;
+            timeout.tv_sec = static_cast<time_t>(left / 1'000'000);
+            timeout.tv_nsec = static_cast<long>(left % 1'000'000) * 1000;
+            limit = &timeout;
+        }
+        ::ppoll(fds, resized_pipe[0] >= 0 ? 2 : 1, limit, nullptr);
+    }
+
+    void present(std::int64_t t) override {
+        const video::Presenter::Update& update = presenter_.present(t);
+        const bool graphics = presenter_.shown_mode() == vga::Mode::graphics;
+        std::string out;
+        if (graphics != graphics_) {
+            graphics_ = graphics;
+            painter_->reset(terminal_);
+            text_->forget();
+            notice_shown_ = false;
+            cleared_ = false;
+        }
+        if (graphics) {
+            // The painter draws over a screen cleared, with the cursor out of sight.
+            if (!cleared_) out += "\x1b[0m\x1b[?25l\x1b[2J";
+            cleared_ = true;
+            out += painter_->draw(update);
+        } else if (!terminal_text::Screen::fits(terminal_.columns, terminal_.rows)) {
+            if (!notice_shown_) out += text_->notice(terminal_.columns, terminal_.rows);
+            notice_shown_ = true;
+        } else {
+            out += text_->draw(pc::machine.video, update, terminal_.columns, terminal_.rows);
+        }
+        send(out);
+    }
+
+    static void send(const std::string& bytes) {
+        if (bytes.empty()) return;
+        int failed = 0;
+        {
+            const std::lock_guard<std::timed_mutex> hold(output_lock());
+            failed = write_all::to(STDOUT_FILENO, bytes.data(), bytes.size());
+        }
+        // Let go of the lock first: the end of the run takes it.
+        if (failed != 0) terminal_lost();
+    }
+
+    std::int64_t start_us_ = live_clock::monotonic_us();
+    bool open_ = false;
+    terminal_graphics::Terminal terminal_;
+    bool attributes_ = false, sixel_ = false; // the terminal answered CSI c, and listed sixel
+    terminal_keys::Reader keys_{std::getenv("TERM")};
+    std::unique_ptr<terminal_text::Screen> text_;
+    std::unique_ptr<terminal_graphics::Painter> painter_;
+    video::Presenter presenter_{frame_us};
+    bool graphics_ = false;     // the mode last presented
+    bool notice_shown_ = false; // the terminal too small, and told so
+    bool cleared_ = false;      // the terminal cleared for the painter
+    unsigned continues_ = 0;    // continues after a stop, as last seen
+};
+
+bool unnamed(const char* variable) {
+    const char* value = std::getenv(variable);
+    return !value || !*value;
+}
+
+} // namespace
+
+bool terminal_is_the_display() {
+    return unnamed("DISPLAY") && unnamed("WAYLAND_DISPLAY") && ::isatty(STDIN_FILENO) &&
+           ::isatty(STDOUT_FILENO);
+}
+
+std::unique_ptr<Display> make_terminal_display() {
+    return std::make_unique<TerminalDisplay>();
+}
+
+} // namespace host

@@ -1,0 +1,176 @@
+// The text page's cells compared with those sent, the differing ones written with the least
+// moves and colour changes, the cursor put and turned last.
+#include "terminal/text_screen.h"
+
+#include "cp866.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <limits>
+
+namespace terminal_text {
+namespace {
+
+// VGA numbers its colours blue, green, red (bit 0 blue); ANSI red, green, blue.
+int ansi(int vga) {
+    return ((vga & 1) << 2) | (vga & 2) | ((vga & 4) >> 2);
+}
+
+// The colour of xterm's 256 nearest to rgb: the 6 x 6 x 6 cube or the 24 greys. The first 16
+// are left out: each terminal chooses them as it likes.
+std::uint32_t nearest_256(std::uint32_t rgb) {
+    constexpr int levels[6] = {0, 95, 135, 175, 215, 255};
+    const int r = static_cast<int>(rgb >> 16 & 255), g = static_cast<int>(rgb >> 8 & 255),
+              b = static_cast<int>(rgb & 255);
+    const auto distance = [&](int r2, int g2, int b2) {
+        return (r - r2) * (r - r2) + (g - g2) * (g - g2) + (b - b2) * (b - b2);
+    };
+    const auto level = [&](int v) {
+        return static_cast<int>(
+            std::min_element(std::begin(levels), std::end(levels),
+                             [v](int x, int y) { return std::abs(x - v) < std::abs(y - v); }) -
+            std::begin(levels));
+    };
+    const int lr = level(r), lg = level(g), lb = level(b);
+    int best = 16 + 36 * lr + 6 * lg + lb;
+    int best_distance = distance(levels[lr], levels[lg], levels[lb]);
+    for (int k = 0; k < 24; ++k) {
+        const int v = 8 + 10 * k;
+        if (distance(v, v, v) < best_distance) {
+            best_distance = distance(v, v, v);
+            best = 232 + k;
+        }
+    }
+    return static_cast<std::uint32_t>(best);
+}
+
+void append_number(std::string& out, std::uint32_t n) {
+    out += std::to_string(n);
+}
+
+constexpr char32_t nothing_sent = std::numeric_limits<char32_t>::max();
+
+} // namespace
+
+bool Screen::fits(int columns, int rows) {
+    return columns >= vga::columns && rows >= vga::rows;
+}
+
+std::uint32_t Screen::colour(std::uint32_t rgb, int vga_index) const {
+    switch (colours_) {
+    case terminal_graphics::Colours::truecolor:
+        return rgb;
+    case terminal_graphics::Colours::c256:
+        return nearest_256(rgb);
+    case terminal_graphics::Colours::c16:
+        break;
+    }
+    return static_cast<std::uint32_t>(vga_index);
+}
+
+// The colours of what is written next, as one SGR sequence naming those that change.
+void Screen::style(std::string& out, std::uint32_t fg, std::uint32_t bg) {
+    if (fg == fg_ && bg == bg_) return;
+    out += "\x1b[";
+    const auto add = [&](std::uint32_t c, bool text) {
+        switch (colours_) {
+        case terminal_graphics::Colours::truecolor:
+            out += text ? "38;2;" : "48;2;";
+            append_number(out, c >> 16 & 255);
+            out += ';';
+            append_number(out, c >> 8 & 255);
+            out += ';';
+            append_number(out, c & 255);
+            break;
+        case terminal_graphics::Colours::c256:
+            out += text ? "38;5;" : "48;5;";
+            append_number(out, c);
+            break;
+        case terminal_graphics::Colours::c16:
+            // The bright eight as the bright colours of aixterm, which terminals show as such;
+            // bold would make many of them draw a bolder face instead.
+            append_number(out, (c & 8 ? (text ? 90 : 100) : (text ? 30 : 40)) +
+                                   static_cast<std::uint32_t>(ansi(static_cast<int>(c & 7))));
+            break;
+        }
+    };
+    if (fg != fg_) add(fg, true);
+    if (fg != fg_ && bg != bg_) out += ';';
+    if (bg != bg_) add(bg, false);
+    out += 'm';
+    fg_ = fg;
+    bg_ = bg;
+}
+
+void Screen::move(std::string& out, int row, int col) {
+    if (row == cursor_row_ && col == cursor_col_) return;
+    out += "\x1b[";
+    append_number(out, static_cast<std::uint32_t>(row + 1));
+    out += ';';
+    append_number(out, static_cast<std::uint32_t>(col + 1));
+    out += 'H';
+    cursor_row_ = row;
+    cursor_col_ = col;
+}
+
+std::string Screen::draw(const vga::Adapter& a, const video::Presenter::Update& update, int columns,
+                         int rows) {
+    std::string out;
+    const int top = (rows - vga::rows) / 2, left = (columns - vga::columns) / 2;
+    bool all = update.whole || !known_;
+    if (!known_) {
+        out += "\x1b[0m\x1b[2J";
+        fg_ = bg_ = -1;
+        cursor_row_ = cursor_col_ = -1;
+        cursor_shown_ = true; // hidden below, whatever it was
+        for (Sent& s : sent_) s.ch = nothing_sent;
+    }
+    std::array<bool, vga::rows> looked{};
+    if (all) looked.fill(true);
+    for (const vga::Rect& r : update.drawn)
+        for (int row = std::max(r.top / 16, 0); row <= std::min(r.bottom / 16, vga::rows - 1);
+             ++row)
+            looked[static_cast<std::size_t>(row)] = true;
+
+    const render::Phases phases = update.phases;
+    for (int row = 0; row < vga::rows; ++row) {
+        if (!looked[static_cast<std::size_t>(row)]) continue;
+        for (int col = 0; col < vga::columns; ++col) {
+            const vga::Cell& cell = a.cell(row, col);
+            const int fg = cell.attr & 15, bg = (cell.attr >> 4) & 7;
+            const bool shown = !(cell.attr & 0x80) || phases.blink_on;
+            const Sent want{shown ? cp866::unicode[cell.ch] : U' ', colour(a.palette[fg], fg),
+                            colour(a.palette[bg], bg)};
+            Sent& sent = sent_[vga::Adapter::cell_at(row, col)];
+            if (want == sent) continue;
+            // The cursor out of the way while the cells change under it.
+            if (cursor_shown_) {
+                out += "\x1b[?25l";
+                cursor_shown_ = false;
+            }
+            move(out, top + row, left + col);
+            style(out, want.fg, want.bg);
+            cp866::append_utf8(out, want.ch);
+            sent = want;
+            // At the terminal's last column the cursor stays, or wraps: where is not certain.
+            if (++cursor_col_ >= columns) cursor_row_ = cursor_col_ = -1;
+        }
+    }
+    move(out, top + a.row, left + a.col);
+    if (phases.cursor_on != cursor_shown_) {
+        out += phases.cursor_on ? "\x1b[?25h" : "\x1b[?25l";
+        cursor_shown_ = phases.cursor_on;
+    }
+    known_ = true;
+    return out;
+}
+
+std::string Screen::notice(int columns, int rows) {
+    std::string text = "npp-mnemo needs a terminal of 80 x 25 at least; this one is " +
+                       std::to_string(columns) + " x " + std::to_string(rows);
+    if (static_cast<int>(text.size()) > columns) text.resize(static_cast<std::size_t>(columns));
+    known_ = false;
+    return "\x1b[0m\x1b[?25l\x1b[2J\x1b[H" + text;
+}
+
+} // namespace terminal_text

@@ -1,0 +1,57 @@
+// The text screen written into a terminal as real text: the 80 x 25 cells centred in it, code
+// page 866 as UTF-8, the palette's colours in the colours the terminal takes, the blinking
+// cells and the cursor turned in the program's own phases. Only the cells that differ from
+// what was sent go out.
+#pragma once
+
+#include "terminal/graphics.h"
+#include "video/presenter.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace terminal_text {
+
+class Screen {
+  public:
+    explicit Screen(terminal_graphics::Colours colours) : colours_(colours) {}
+
+    // What the terminal shows is lost (cleared, resized, drawn over): the next draw sends all.
+    void forget() { known_ = false; }
+
+    // Whether a terminal of columns x rows holds the page.
+    static bool fits(int columns, int rows);
+
+    // The bytes that bring a terminal of columns x rows (large enough) up to the text page of
+    // a present: the rows it drew compared cell for cell with what was sent, then the cursor.
+    std::string draw(const vga::Adapter& a, const video::Presenter::Update& update, int columns,
+                     int rows);
+
+    // The one line a terminal too small shows instead, the screen cleared.
+    std::string notice(int columns, int rows);
+
+  private:
+    // A cell as sent: its character and the colours of its text and of its background, in the
+    // terminal's terms (0xRRGGBB, or a colour number).
+    struct Sent {
+        char32_t ch = 0;
+        std::uint32_t fg = 0, bg = 0;
+        bool operator==(const Sent&) const = default;
+    };
+
+    std::uint32_t colour(std::uint32_t rgb, int vga_index) const;
+    void style(std::string& out, std::uint32_t fg, std::uint32_t bg);
+    void move(std::string& out, int row, int col);
+
+    terminal_graphics::Colours colours_;
+    bool known_ = false; // sent_ is what the terminal shows
+    std::array<Sent, std::size_t{vga::columns} * vga::rows> sent_{};
+    // The terminal's state as last left: its colours (-1: not known), its cursor's place (-1:
+    // not known) and whether the cursor shows.
+    std::int64_t fg_ = -1, bg_ = -1;
+    int cursor_row_ = -1, cursor_col_ = -1;
+    bool cursor_shown_ = false;
+};
+
+} // namespace terminal_text

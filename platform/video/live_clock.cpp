@@ -1,0 +1,37 @@
+// The monotonic clock, its sleep, and the wait before a live display has opened.
+#include "video/live_clock.h"
+
+#include "pc/keyboard.h"
+#include "process/terminal.h"
+
+#include <cerrno>
+#include <ctime>
+
+namespace live_clock {
+
+std::int64_t monotonic_us() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<std::int64_t>(ts.tv_sec) * 1'000'000 + ts.tv_nsec / 1000;
+}
+
+void sleep_until(std::int64_t until_us) {
+    timespec ts{};
+    ts.tv_sec = static_cast<time_t>(until_us / 1'000'000);
+    ts.tv_nsec = static_cast<long>(until_us % 1'000'000) * 1000;
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
+    }
+}
+
+bool wait_unopened(std::int64_t start_us, std::int64_t until_us, bool for_key) {
+    if (for_key) {
+        const int key = terminal::read_key();
+        if (key < 0) return false;
+        keyboard::press({key, false});
+    } else if (until_us > monotonic_us() - start_us) {
+        sleep_until(start_us + until_us);
+    }
+    return true;
+}
+
+} // namespace live_clock

@@ -1,0 +1,19 @@
+// The real clock of the displays that show the screen live on this machine (the window, the
+// terminal), and their wait before they have opened, at the prompt of a failed start-up.
+#pragma once
+
+#include <cstdint>
+
+namespace live_clock {
+
+// The monotonic clock, in microseconds.
+std::int64_t monotonic_us();
+
+// Sleeps until the monotonic clock reaches until_us, to the microsecond.
+void sleep_until(std::int64_t until_us);
+
+// The wait of a display with nothing open: a key read from the host terminal (false at the end
+// of its input), or a sleep until until_us of a clock that started at start_us.
+bool wait_unopened(std::int64_t start_us, std::int64_t until_us, bool for_key);
+
+} // namespace live_clock

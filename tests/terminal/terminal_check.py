@@ -1,0 +1,564 @@
+#!/usr/bin/env python3
+"""The program in a terminal that no one here wrote: pyte reads what it writes into a pty of a
+chosen size, TERM and COLORTERM, and answers its device attributes query as a terminal does.
+The text pages, cell for cell and colour for colour, against the headless dumps of the same
+moments; the blink and the cursor turning; the keys as terminals send them; the terminal's modes
+as they were after every way out; a resize to too small a terminal and back.
+
+Every check waits for a state of the screen or of the process, with a generous limit, never for
+a time: the machine is shared with other builds.
+
+usage: terminal_check.py NPP_MNEMO KEY_ECHO RUN_DIR"""
+import fcntl
+import os
+import select
+import shutil
+import signal
+import struct
+import subprocess
+import sys
+import tempfile
+import termios
+import threading
+import time
+import unittest
+
+try:
+    import pyte
+except ImportError:
+    print("skipped: pyte (python3-pyte) is not installed")
+    sys.exit(77)
+
+BINARY, KEY_ECHO, RUN_DIR = sys.argv[1:4]
+PATIENCE = 30.0  # seconds, for a screen or an end to come under load
+
+PALETTE = [0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+           0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF]
+# pyte's names of the eight ANSI colours, in VGA's order (VGA's 1 is blue, ANSI's 4).
+VGA_AS_ANSI = ["black", "blue", "green", "cyan", "red", "magenta", "brown", "white"]
+
+
+SGR_BRIGHT = {90 + i: name for i, name in enumerate(
+    ["black", "red", "green", "brown", "blue", "magenta", "cyan", "white"])}
+
+
+def absent_display():
+    """A display number that no X server is behind."""
+    n = 950
+    while os.path.exists(f"/tmp/.X11-unix/X{n}"):
+        n += 1
+    return f":{n}"
+
+
+class Screen(pyte.Screen):
+    """pyte, with the bright colours of aixterm (90-97) as xterm has them: a colour of their
+    own, not bold (pyte makes them bold, and keeps the bold for the colours after them)."""
+
+    def select_graphic_rendition(self, *attrs):
+        rest = [a for a in attrs if a not in SGR_BRIGHT]
+        if rest or not attrs:
+            super().select_graphic_rendition(*rest)
+        for a in attrs:
+            if a in SGR_BRIGHT:
+                self.cursor.attrs = self.cursor.attrs._replace(fg="bright" + SGR_BRIGHT[a])
+
+
+class Terminal:
+    """The program started on a pty of its own, read by pyte on a thread."""
+
+    def __init__(self, args, columns=100, rows=30, env=None, answer=b"\x1b[?62;22c",
+                 binary=BINARY, display=None):
+        self.dir = tempfile.mkdtemp(prefix="npp-terminal-")
+        for f in ("vga.drv", "191.bmp", "58.bmp"):
+            shutil.copy(os.path.join(RUN_DIR, f), self.dir)
+        self.master, self.slave = os.openpty()
+        self.resize(columns, rows, resize_screen=False)
+        self.before = termios.tcgetattr(self.slave)
+        self.screen = Screen(columns, rows)
+        self.stream = pyte.ByteStream(self.screen)
+        self.lock = threading.Lock()
+        self.written = b""
+        self.answer = answer
+        self.answered = threading.Event()
+        environment = {k: v for k, v in os.environ.items()
+                       if k not in ("DISPLAY", "WAYLAND_DISPLAY", "COLORTERM", "TERM")}
+        environment.update({"TERM": "xterm"})
+        if display:
+            environment["DISPLAY"] = display
+        environment.update(env or {})
+        self.err_path = os.path.join(self.dir, "stderr")
+        err = open(self.err_path, "wb")
+        slave = self.slave
+
+        def controlling_terminal():
+            os.setsid()
+            fcntl.ioctl(slave, termios.TIOCSCTTY, 0)
+
+        self.process = subprocess.Popen([binary] + args, cwd=self.dir, env=environment,
+                                        stdin=slave, stdout=slave, stderr=err,
+                                        preexec_fn=controlling_terminal)
+        err.close()
+        self.reader = threading.Thread(target=self._read, daemon=True)
+        self.reader.start()
+
+    def _read(self):
+        while True:
+            try:
+                r, _, _ = select.select([self.master], [], [], 0.1)
+                if not r:
+                    if self.process.poll() is not None:
+                        return
+                    continue
+                data = os.read(self.master, 65536)
+            except OSError:
+                return
+            if not data:
+                return
+            with self.lock:
+                asked = self.written.count(b"\x1b[c")
+                self.written += data
+                self.stream.feed(data)
+                asked = self.written.count(b"\x1b[c") > asked
+            if self.answer and asked:
+                os.write(self.master, self.answer)
+                self.answered.set()
+
+    def resize(self, columns, rows, resize_screen=True):
+        # As a terminal does it: its own screen first, then the pty's size, which signals the
+        # program; what the program sends for the new size finds the screen of that size.
+        if resize_screen:
+            with self.lock:
+                self.screen.resize(rows, columns)
+        fcntl.ioctl(self.master, termios.TIOCSWINSZ, struct.pack("HHHH", rows, columns, 0, 0))
+
+    def type(self, data):
+        # A person types once the terminal has answered: a lone Esc typed just before the
+        # answer would be read as the start of it.
+        if self.answer:
+            self.answered.wait(PATIENCE)
+        os.write(self.master, data)
+
+    def until(self, condition, what):
+        end = time.monotonic() + PATIENCE
+        while time.monotonic() < end:
+            with self.lock:
+                if condition(self.screen):
+                    return
+            if self.process.poll() is not None:
+                break
+            time.sleep(0.01)
+        with self.lock:
+            shown = "\n".join(self.screen.display)
+        raise AssertionError(f"never came: {what}; the screen shows:\n{shown}\n"
+                             f"stderr: {self.stderr()}")
+
+    def ended(self):
+        try:
+            status = self.process.wait(PATIENCE)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            raise AssertionError("the run did not end")
+        self.reader.join(PATIENCE)
+        return 128 - status if status < 0 else status
+
+    def stderr(self):
+        with open(self.err_path, "rb") as f:
+            return f.read().decode("utf-8", "replace")
+
+    def close(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+        for fd in (self.master, self.slave):
+            try:
+                os.close(fd)
+            except OSError:
+                pass
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+
+def headless_dump(keys):
+    """The text page of a headless run at the end of keys: rows, attributes, cursor."""
+    with tempfile.TemporaryDirectory() as d:
+        for f in ("vga.drv", "191.bmp", "58.bmp"):
+            shutil.copy(os.path.join(RUN_DIR, f), d)
+        subprocess.run([BINARY, "--headless", "--keys", keys + " dump:d.txt"], cwd=d, check=True)
+        with open(os.path.join(d, "d.txt"), encoding="utf-8") as f:
+            lines = f.read().splitlines()
+    assert lines[0] == "text 80x25", lines[0]
+    text = lines[1:26]
+    attrs = [[int(row[i:i + 2], 16) for i in range(0, 160, 2)] for row in lines[26:51]]
+    row, col = map(int, lines[51].split()[1:])
+    return text, attrs, (row - 1, col - 1)
+
+
+def hex_colour(c):
+    return "%06x" % c
+
+
+def expected_16(n, text):
+    return ("bright" if n & 8 else "") + VGA_AS_ANSI[n & 7] if text else VGA_AS_ANSI[n & 7]
+
+
+def near(shown, rgb, tolerance):
+    """A colour pyte names as rrggbb, within tolerance of rgb in each channel."""
+    if len(shown) != 6:
+        return False
+    v = int(shown, 16)
+    return all(abs((v >> s & 255) - (rgb >> s & 255)) <= tolerance for s in (16, 8, 0))
+
+
+class Page:
+    """A headless dump placed in a terminal: what each cell must show."""
+
+    def __init__(self, dump, columns, rows, colours):
+        self.text, self.attrs, self.cursor = dump
+        self.top, self.left = (rows - 25) // 2, (columns - 80) // 2
+        self.colours = colours
+
+    def blinks(self):
+        return any(a & 0x80 for row in self.attrs for a in row)
+
+    def cell_differs(self, screen, r, c, blink_on):
+        attr = self.attrs[r][c]
+        ch = self.text[r][c] if blink_on or not attr & 0x80 else " "
+        cell = screen.buffer[self.top + r][self.left + c]
+        fg, bg = attr & 15, (attr >> 4) & 7
+        if cell.data != ch:
+            return f"character {cell.data!r}, not {ch!r}"
+        if self.colours == "truecolor":
+            ok = cell.fg == hex_colour(PALETTE[fg]) and cell.bg == hex_colour(PALETTE[bg])
+        elif self.colours == "256":
+            ok = near(cell.fg, PALETTE[fg], 20) and near(cell.bg, PALETTE[bg], 20)
+        else:
+            ok = cell.fg == expected_16(fg, True) and cell.bg == expected_16(bg, False)
+        return None if ok else f"colours {cell.fg} on {cell.bg} for attribute {attr:02X}"
+
+    def difference(self, screen, blink_on):
+        for r in range(25):
+            for c in range(80):
+                why = self.cell_differs(screen, r, c, blink_on)
+                if why:
+                    return f"row {r + 1} column {c + 1}: {why}"
+        return None
+
+    def shown(self, screen, blink_on=True):
+        return self.difference(screen, blink_on) is None
+
+    def cursor_at(self, screen):
+        return (screen.cursor.y, screen.cursor.x) == (self.top + self.cursor[0],
+                                                      self.left + self.cursor[1])
+
+
+ALT_SCREEN = 1049 << 5  # pyte keeps private modes shifted
+
+
+def terminal_as_before(t, test):
+    test.assertEqual(termios.tcgetattr(t.slave), t.before, "the terminal's modes are not as found")
+    with t.lock:
+        test.assertNotIn(ALT_SCREEN, t.screen.mode, "the alternate screen is left on")
+        test.assertFalse(t.screen.cursor.hidden, "the cursor is left hidden")
+        test.assertEqual(t.screen.cursor.attrs.fg, "default", "the colours are left set")
+        test.assertTrue(t.written.endswith(b"\x1b[?1049l"), t.written[-60:])
+
+
+def left(dump):
+    """A predicate: none of the page's lines of text is on the screen any more, which the
+    graphics screen, drawn as pictures or symbols, never shows as text."""
+    lines = [line.strip() for line in dump[0] if line.strip()]
+    return lambda screen: not any(line in shown for line in lines for shown in screen.display)
+
+
+def back_to_the_menu_and_out(t, test):
+    """From the legend page: a key, the menu, Esc: the run's end, the terminal as found."""
+    t.type(b"x")
+    t.until(left(LEGEND), "the menu")
+    t.type(b"\x1b")
+    test.assertEqual(t.ended(), 0)
+    terminal_as_before(t, test)
+
+
+TITLE = headless_dump("")
+LEGEND = headless_dump("x down enter")
+
+
+class TextPages(unittest.TestCase):
+    """The title and legend pages as the headless dumps have them, in each kind of colour."""
+
+    def check_pages(self, colours, env, columns=100, rows=30):
+        t = Terminal(["--terminal"], columns, rows, env=env, display=":987")
+        try:
+            title = Page(TITLE, columns, rows, colours)
+            t.until(lambda s: title.shown(s, True), "the title page, blink on")
+            self.assertTrue(title.blinks())
+            t.until(lambda s: title.shown(s, False), "the title page, blink off")
+            t.until(lambda s: title.cursor_at(s) and not s.cursor.hidden, "the cursor shown")
+            t.until(lambda s: title.cursor_at(s) and s.cursor.hidden, "the cursor hidden")
+            t.until(lambda s: title.shown(s, True), "the title page, blink on again")
+            # The turns sent the blinking words and the cursor alone: the rest went out once.
+            with t.lock:
+                self.assertEqual(t.written.count("Кафедра".encode()), 1)
+                self.assertGreaterEqual(t.written.count("КУРСОВА".encode()), 2)  # on again
+            t.type(b"x")
+            t.type(b"\x1b[B")
+            t.type(b"\r")
+            legend = Page(LEGEND, columns, rows, colours)
+            t.until(lambda s: legend.shown(s), "the legend page")
+            with t.lock:
+                self.assertIn(ALT_SCREEN, t.screen.mode)
+            if colours == "256":
+                self.assertNotIn(b"38;2;", t.written)
+            if colours == "16":
+                self.assertNotIn(b"38;", t.written)
+            back_to_the_menu_and_out(t, self)
+        finally:
+            t.close()
+
+    def test_truecolor(self):
+        self.check_pages("truecolor", {"COLORTERM": "truecolor", "TERM": "xterm-256color"})
+
+    def test_24bit_in_a_terminal_just_large_enough(self):
+        self.check_pages("truecolor", {"COLORTERM": "24bit"}, 80, 25)
+
+    def test_256_colours(self):
+        self.check_pages("256", {"TERM": "xterm-256color"})
+
+    def test_16_colours(self):
+        self.check_pages("16", {"TERM": "xterm"}, 81, 26)
+
+    def test_shown_in_the_terminal_by_itself_without_a_display(self):
+        t = Terminal([], env={"TERM": "xterm"})
+        try:
+            title = Page(TITLE, 100, 30, "16")
+            t.until(lambda s: title.shown(s, True), "the title page")
+            os.kill(t.process.pid, signal.SIGTERM)
+            self.assertEqual(t.ended(), 143)
+            terminal_as_before(t, self)
+        finally:
+            t.close()
+
+    def test_by_itself_where_the_display_names_are_empty(self):
+        t = Terminal([], env={"DISPLAY": "", "WAYLAND_DISPLAY": ""})
+        try:
+            t.until(lambda s: Page(TITLE, 100, 30, "16").shown(s), "the title page")
+        finally:
+            t.close()
+
+    def test_the_window_where_a_display_is_named(self):
+        """A display named, even one with no server behind it, is the window's, as before:
+        its failure path, on the terminal."""
+        display = absent_display()
+        t = Terminal([], display=display, answer=None)
+        try:
+            t.until(lambda s: "Натиснiть будь-яку клавiшу для виходу" in "".join(s.display),
+                    "the failed start-up's prompt")
+            self.assertNotIn(b"\x1b[?1049h", t.written)
+            t.type(b"x")
+            self.assertEqual(t.ended(), 1)
+            self.assertIn("cannot open display " + display, t.stderr())
+        finally:
+            t.close()
+
+    def test_a_terminal_that_does_not_answer_the_query(self):
+        t = Terminal(["--terminal"], answer=None)
+        try:
+            title = Page(TITLE, 100, 30, "16")
+            t.until(lambda s: title.shown(s, True), "the title page")
+        finally:
+            t.close()
+
+
+class NoTerminal(unittest.TestCase):
+    """--terminal with no terminal to show in: the program's own failure path, as a PC
+    without VGA had it, and one line that says why."""
+
+    def test_standard_input_not_a_terminal(self):
+        with tempfile.TemporaryDirectory() as d:
+            shutil.copy(os.path.join(RUN_DIR, "vga.drv"), d)
+            r = subprocess.run([BINARY, "--terminal"], cwd=d, input=b"x", capture_output=True)
+        self.assertEqual(r.returncode, 1)
+        self.assertEqual(r.stdout.decode(), "Помилка графiчного режиму типу:Graphics hardware "
+                         "not detected\nНатиснiть будь-яку клавiшу для виходу")
+        self.assertEqual(r.stderr.decode(), "npp-mnemo: no terminal to show the screen in "
+                         "(standard input is not one)\n")
+
+
+class Resize(unittest.TestCase):
+    def test_too_small_then_large_again(self):
+        t = Terminal(["--terminal"], 100, 30)
+        try:
+            t.until(lambda s: Page(TITLE, 100, 30, "16").shown(s), "the title page")
+            t.resize(70, 20)
+            notice = "npp-mnemo needs a terminal of 80 x 25 at least; this one is 70 x 20"
+            t.until(lambda s: s.display[0].rstrip() == notice and
+                    all(not line.strip() for line in s.display[1:]), "the notice")
+            t.resize(90, 27)
+            page = Page(TITLE, 90, 27, "16")
+            t.until(lambda s: page.shown(s) and all(not line.strip() for line in s.display[:1]),
+                    "the title page centred again")
+            # Keys still reach it: the legend, in the new size.
+            t.type(b"x\x1bOB\r")
+            t.until(lambda s: Page(LEGEND, 90, 27, "16").shown(s), "the legend page")
+        finally:
+            t.close()
+
+
+class Keys(unittest.TestCase):
+    """The codes getch gives for what terminals send, through a program that reports them."""
+
+    CASES = [
+        ("arrows, CSI", b"\x1b[A\x1b[B\x1b[D\x1b[C", "0 72 0 80 0 75 0 77"),
+        ("arrows, SS3", b"\x1bOA\x1bOB\x1bOD\x1bOC", "0 72 0 80 0 75 0 77"),
+        ("Enter as CR and as LF", b"\r\n", "13 13"),
+        ("Home and End, three forms", b"\x1b[H\x1b[F\x1bOH\x1bOF\x1b[1~\x1b[4~",
+         "0 71 0 79 0 71 0 79 0 71 0 79"),
+        ("PgUp PgDn Ins Del", b"\x1b[5~\x1b[6~\x1b[2~\x1b[3~", "0 73 0 81 0 82 0 83"),
+        ("F1-F4, SS3", b"\x1bOP\x1bOQ\x1bOR\x1bOS", "0 59 0 60 0 61 0 62"),
+        ("F5-F10", b"\x1b[15~\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~",
+         "0 63 0 64 0 65 0 66 0 67 0 68"),
+        ("Backspace, Tab, Shift+Tab", b"\x7f\t\x1b[Z", "8 9 0 15"),
+        ("ASCII", b"aZ5 ", "97 90 53 32"),
+        ("Cyrillic into code page 866", "Пяі".encode(), "143 239 105"),
+        ("Ctrl with a letter", b"\x01\x1a", "1 26"),
+    ]
+
+    def codes(self, t, count):
+        end = time.monotonic() + PATIENCE
+        while time.monotonic() < end:
+            got = t.stderr().split()
+            if len(got) >= count:
+                return " ".join(got)
+            time.sleep(0.01)
+        return " ".join(t.stderr().split())
+
+    def test_sequences(self):
+        t = Terminal(["--terminal"], binary=KEY_ECHO, env={"KEY_ECHO_BUSY_MS": "0"})
+        try:
+            expected_all = []
+            for name, sent, expected in self.CASES:
+                with self.subTest(name):
+                    t.type(sent)
+                    expected_all += expected.split()
+                    self.assertEqual(self.codes(t, len(expected_all)), " ".join(expected_all))
+        finally:
+            t.close()
+
+    def test_esc_alone_and_esc_starting_a_sequence(self):
+        t = Terminal(["--terminal"], binary=KEY_ECHO, env={"KEY_ECHO_BUSY_MS": "0"})
+        try:
+            t.type(b"\x1b")
+            self.assertEqual(self.codes(t, 1), "27")
+            t.type(b"\x1b[B")
+            self.assertEqual(self.codes(t, 3), "27 0 80")
+        finally:
+            t.close()
+
+    def test_esc_in_the_menu_ends_the_run_and_down_does_not(self):
+        t = Terminal(["--terminal"])
+        try:
+            t.until(lambda s: Page(TITLE, 100, 30, "16").shown(s), "the title page")
+            t.type(b"x\x1b[B\x1b[A\x1bOA\x1bOA\n")  # down, up, up, up: the legend
+            t.until(lambda s: Page(LEGEND, 100, 30, "16").shown(s), "the legend page")
+            back_to_the_menu_and_out(t, self)
+        finally:
+            t.close()
+
+
+class Recording(unittest.TestCase):
+    def test_a_run_in_the_terminal_recorded(self):
+        t = Terminal(["--terminal", "--record", "run.gif", "--quick"])
+        try:
+            t.until(lambda s: Page(TITLE, 100, 30, "16").shown(s), "the title page")
+            t.type(b"x")
+            t.until(left(TITLE), "the menu")
+            t.type(b"\x1b")
+            self.assertEqual(t.ended(), 0)
+            terminal_as_before(t, self)
+            with open(os.path.join(t.dir, "run.gif"), "rb") as f:
+                gif = f.read()
+            self.assertTrue(gif.startswith(b"GIF89a") and gif.endswith(b"\x3b"), gif[:16])
+            self.assertEqual(sorted(n for n in os.listdir(t.dir) if n.startswith(".")), [])
+        finally:
+            t.close()
+
+
+class Endings(unittest.TestCase):
+    """However the run ends, the terminal is left as it was found."""
+
+    def at_title(self):
+        t = Terminal(["--terminal"])
+        t.until(lambda s: Page(TITLE, 100, 30, "16").shown(s), "the title page")
+        return t
+
+    def test_ctrl_c(self):
+        for place in ("title", "menu"):
+            with self.subTest(place):
+                t = self.at_title()
+                try:
+                    if place == "menu":
+                        t.type(b"x")
+                        t.until(left(TITLE), "the menu")
+                    t.type(b"\x03")
+                    self.assertEqual(t.ended(), 130)
+                    terminal_as_before(t, self)
+                finally:
+                    t.close()
+
+    def test_signals(self):
+        for sig, status in ((signal.SIGHUP, 129), (signal.SIGTERM, 143), (signal.SIGINT, 130),
+                            (signal.SIGQUIT, 131)):
+            with self.subTest(sig.name):
+                t = self.at_title()
+                try:
+                    os.kill(t.process.pid, sig)
+                    self.assertEqual(t.ended(), status)
+                    terminal_as_before(t, self)
+                finally:
+                    t.close()
+
+    def test_in_the_animation(self):
+        t = self.at_title()
+        try:
+            t.type(b"x\r")
+            t.until(left(TITLE), "the graphics screen")
+            with t.lock:
+                self.assertTrue(t.screen.cursor.hidden, "the cursor shows over the graphics")
+            os.kill(t.process.pid, signal.SIGTERM)
+            self.assertEqual(t.ended(), 143)
+            terminal_as_before(t, self)
+        finally:
+            t.close()
+
+    def test_stopped_and_continued(self):
+        """Stopped (kill -STOP), the shell takes the terminal back in its own modes and writes
+        on it; continued (fg), the run takes its modes again and draws its page anew."""
+        t = self.at_title()
+        try:
+            os.kill(t.process.pid, signal.SIGSTOP)
+            _, status = os.waitpid(t.process.pid, os.WUNTRACED)
+            self.assertTrue(os.WIFSTOPPED(status))
+            termios.tcsetattr(t.slave, termios.TCSANOW, t.before)
+            os.write(t.slave, b"\x1b[H\x1b[2J[1]+  Stopped   npp-mnemo\r\n$ fg\r\n")
+            t.until(lambda s: "Stopped" in s.display[0], "the shell's lines")
+            os.kill(t.process.pid, signal.SIGCONT)
+            t.until(lambda s: Page(TITLE, 100, 30, "16").shown(s) and
+                    not any("Stopped" in line or "fg" in line for line in s.display),
+                    "the title page anew")
+            self.assertFalse(termios.tcgetattr(t.slave)[3] & termios.ICANON, "left canonical")
+            t.type(b"\x03")
+            self.assertEqual(t.ended(), 130)
+            terminal_as_before(t, self)
+        finally:
+            t.close()
+
+    def test_the_terminal_going_away(self):
+        t = self.at_title()
+        try:
+            os.close(t.master)
+            self.assertEqual(t.ended(), 129)
+        finally:
+            t.close()
+
+
+if __name__ == "__main__":
+    unittest.main(argv=sys.argv[:1], verbosity=2)
