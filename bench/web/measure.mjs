@@ -1,11 +1,11 @@
 #!/usr/bin/env node
 // Figures of the page in Debian's Chromium: its size, the time from opening it to its first
 // frame, the CPU share of the page's main thread (the browser's own TaskDuration, through the
-// DevTools protocol) while waiting for a key and over an animation pass, and the pass's real
-// length against its 34,850 ms of delays. After a build with tests (build-web/web-tests holds
+// DevTools protocol) and of the whole browser (its processes' times in /proc) while waiting for
+// a key and over an animation pass, and the pass's real length against its 34,850 ms of delays. After a build with tests (build-web/web-tests holds
 // Playwright):
-//     bench/web/measure.mjs [build-web]          about 2 minutes
-import { statSync } from 'node:fs';
+//     bench/web/measure.mjs [build-web]          about 3 minutes
+import { readdirSync, readFileSync, statSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { execFileSync } from 'node:child_process';
@@ -44,15 +44,48 @@ async function busy(cdp) {
   return { task: m.TaskDuration, t: m.Timestamp };
 }
 
-// The CPU share over what `during` does.
+// The CPU time of each of the browser's processes (those this script started, and theirs), in
+// seconds, from /proc: the whole browser's cost, where the page's main thread is one part.
+function browserCpu() {
+  const parent = {}, times = {};
+  for (const pid of readdirSync('/proc').filter((p) => /^\d+$/.test(p))) {
+    try {
+      const fields = readFileSync(`/proc/${pid}/stat`, 'latin1').split(') ')[1].split(' ');
+      parent[pid] = fields[1];
+      times[pid] = (Number(fields[11]) + Number(fields[12])) / 100; // utime + stime, in ticks
+    } catch {} // gone meanwhile
+  }
+  const ours = new Set([String(process.pid)]);
+  for (let grown = true; grown;) {
+    grown = false;
+    for (const [pid, of] of Object.entries(parent))
+      if (ours.has(of) && !ours.has(pid)) {
+        ours.add(pid);
+        grown = true;
+      }
+  }
+  ours.delete(String(process.pid));
+  return Object.fromEntries([...ours].map((pid) => [pid, times[pid]]));
+}
+
+// The CPU share over what `during` does: the page's main thread's, and the whole browser's
+// (the processes alive throughout).
 async function share(cdp, during) {
-  const a = await busy(cdp);
+  const a = await busy(cdp), cpuA = browserCpu();
   await during();
-  const b = await busy(cdp);
-  return { share: (b.task - a.task) / (b.t - a.t), seconds: b.t - a.t };
+  const b = await busy(cdp), cpuB = browserCpu();
+  let all = 0;
+  for (const pid in cpuB) if (pid in cpuA) all += cpuB[pid] - cpuA[pid];
+  return { share: (b.task - a.task) / (b.t - a.t), all: all / (b.t - a.t), seconds: b.t - a.t };
 }
 
 const pct = (x) => (x * 100).toFixed(2) + ' %';
+const pcts = (s) => `${pct(s.share)} (the whole browser: ${pct(s.all)})`;
+// The canvas's own size and the size it is shown at.
+const canvasSize = (page) => page.evaluate(() => {
+  const c = document.getElementById('canvas'), r = c.getBoundingClientRect();
+  return `${c.width} x ${c.height}, shown at ${Math.round(r.width)} x ${Math.round(r.height)}`;
+});
 const rows = [];
 rows.push(['page size', `${statSync(pagePath).size.toLocaleString('en')} bytes`]);
 
@@ -60,13 +93,15 @@ for (let run = 1; run <= 2; ++run) {
   const { page, cdp, context } = await open();
   const first = await page.evaluate(() => window.puts[0].t);
   rows.push([`run ${run}: opening to the first frame (title page)`, `${first.toFixed(0)} ms`]);
+  if (run === 1) rows.push(['the canvas in the 1000 x 760 viewport, text mode', await canvasSize(page)]);
   const text = await share(cdp, () => page.waitForTimeout(20000));
-  rows.push([`run ${run}: CPU share waiting for a key, text mode (title page: cursor and blink), ${text.seconds.toFixed(0)} s`, pct(text.share)]);
+  rows.push([`run ${run}: CPU share waiting for a key, text mode (title page: cursor and blink), ${text.seconds.toFixed(0)} s`, pcts(text)]);
   await page.keyboard.press('x');
-  await page.waitForFunction(() => document.getElementById('canvas').width === 640);
+  await page.waitForFunction(() => window.nppRun.nppDisplay.width === 640);
   await page.waitForTimeout(500);
+  if (run === 1) rows.push(['the canvas in the 1000 x 760 viewport, graphics mode', await canvasSize(page)]);
   const menu = await share(cdp, () => page.waitForTimeout(20000));
-  rows.push([`run ${run}: CPU share waiting for a key, graphics mode (menu), ${menu.seconds.toFixed(0)} s`, pct(menu.share)]);
+  rows.push([`run ${run}: CPU share waiting for a key, graphics mode (menu), ${menu.seconds.toFixed(0)} s`, pcts(menu)]);
   await page.evaluate(() => { window.puts = []; });
   const before = await page.evaluate(() => ({ ...window.nppRun.nppDisplay.overshoot }));
   let length = 0;
@@ -78,7 +113,7 @@ for (let run = 1; run <= 2; ++run) {
     const whole = await page.evaluate(() => window.puts.filter((p) => p.area > 200000).map((p) => p.t));
     length = whole[1] - whole[0];
   });
-  rows.push([`run ${run}: CPU share over a whole pass (the diagram's and the menu's drawing included)`, pct(pass.share)]);
+  rows.push([`run ${run}: CPU share over a whole pass (the diagram's and the menu's drawing included)`, pcts(pass)]);
   rows.push([`run ${run}: real length of a pass, against its 34,850 ms of delays`,
     `${length.toFixed(0)} ms (${(length / 34850 * 100 - 100).toFixed(2)} %)`]);
   const after = await page.evaluate(() => window.nppRun.nppDisplay.overshoot);
@@ -87,28 +122,31 @@ for (let run = 1; run <= 2; ++run) {
     `${((after.totalMs - before.totalMs) / delays).toFixed(3)} ms`]);
   await context.close();
 }
-// The browser's own cost of such turns: a page without the program that redraws one text row
-// of the same canvas, shown the same way, at the cursor's turns (every 16 frames of 70 Hz).
+// The browser's own cost of such turns: a page without the program that draws the same canvas
+// the same way, at the cursor's turns (every 16 frames of 70 Hz): 1440 x 800, desynchronized and
+// opaque, shown at 929 x 697, one cell's two lines of 2 x 2 blocks put at each turn, from a
+// timer.
 {
   const context = await browser.newContext({ viewport: { width: 1000, height: 760 } });
   const page = await context.newPage();
   const cdp = await context.newCDPSession(page);
   await cdp.send('Performance.enable', { timeDomain: 'timeTicks' });
-  await page.setContent(`<body style="margin:0;background:#000"><canvas id="c" width="720" height="400"
-    style="width:640px;height:480px;image-rendering:pixelated"></canvas><script>
-    const ctx = document.getElementById('c').getContext('2d'), img = new ImageData(720, 400);
+  await page.setContent(`<body style="margin:0;background:#000"><canvas id="c" width="1440" height="800"
+    style="width:929px;height:697px"></canvas><script>
+    const ctx = document.getElementById('c').getContext('2d', { desynchronized: true, alpha: false });
+    const img = new ImageData(18, 4);
     let on = false;
-    const turn = () => setTimeout(() => requestAnimationFrame(() => {
+    const turn = () => setTimeout(() => {
       on = !on;
-      for (let i = 0; i < 720 * 16 * 4; i += 4) { img.data[i] = on ? 170 : 0; img.data[i + 3] = 255; }
-      ctx.putImageData(img, 0, 0, 0, 384, 720, 16);
+      for (let i = 0; i < img.data.length; i += 4) { img.data[i] = on ? 170 : 0; img.data[i + 3] = 255; }
+      ctx.putImageData(img, 720, 788);
       turn();
-    }), 16 * 1000 / 70);
+    }, 16 * 1000 / 70);
     turn();
   </script></body>`);
   await page.waitForTimeout(1000);
   const floor = await share(cdp, () => page.waitForTimeout(20000));
-  rows.push(['for comparison, the browser alone: one canvas row redrawn at each cursor turn, 20 s', pct(floor.share)]);
+  rows.push(['for comparison, the browser alone: one cell of the same canvas put at each cursor turn, 20 s', pcts(floor)]);
   await context.close();
 }
 await browser.close();

@@ -72,7 +72,7 @@ for (let run = 1; run <= runs; ++run) {
   if (run > 1) await page.locator('#again').click();
   await page.waitForFunction(() => window.nppRun.calledRun && !window.nppRun.ended);
   await page.keyboard.press('x');
-  await page.waitForFunction(() => document.getElementById('canvas').width === 640);
+  await page.waitForFunction(() => window.nppRun.nppDisplay.width === 640);
   await page.keyboard.press('Escape');
   await page.waitForFunction(() => window.nppRun.ended);
   if (at.has(run)) rows.push([`after ${run} run${run === 1 ? '' : 's'}`, await measure()]);

@@ -1,8 +1,8 @@
 // The display in a web page. The emulated screen is drawn at its own size (640 x 480, or
-// 720 x 400 in text mode) into the page's canvas, only what changed and at most once an
-// animation frame; the page scales the canvas. The one wait gives the browser its turn until a
-// key, the deadline or a frame (web_display.js): while the program waits for a key nothing
-// runs but the cursor's and blink's turns.
+// 720 x 400 in text mode), only what changed and at most once a frame's time; the page's side
+// (web_display.js) shows it in the page's canvas at the scale of the page's layout. The one wait
+// gives the browser its turn until a key, the deadline or a present due: while the program
+// waits for a key nothing runs but the cursor's and blink's turns.
 //
 // Whenever the canvas changes, the page is told what the screen is: its mode, the picture the
 // program last read and whether the run has ended, from which the page tells the title page,
@@ -32,12 +32,15 @@
 
 namespace {
 
-// What ended a wait in the browser.
-enum Wake { wake_deadline = 1, wake_frame = 2, wake_key = 3, wake_stop = 4 };
+// What ended a wait in the browser: the values web_display.js resolves its waits with.
+enum Wake { wake_deadline = 1, wake_present = 2, wake_key = 3, wake_stop = 4 };
+
+// The least time from one present to the next: the browser shows no more than its frames.
+constexpr std::int64_t frame_gap_us = 1'000'000 / 60;
 
 // clang-format off
-EM_JS(void, js_open_canvas, (int width, int height), {
-    Module.nppDisplay.open(width, height);
+EM_JS(void, js_open_canvas, (int width, int height, int text), {
+    Module.nppDisplay.open(width, height, text !== 0);
 });
 EM_JS(void, js_put, (const void* rgba, int width, int height, int x, int y, int w, int h), {
     Module.nppDisplay.put(rgba, width, height, x, y, w, h);
@@ -51,10 +54,10 @@ EM_JS(int, js_own_clock, (), {
 EM_JS(int, js_quick, (), {
     return Module.quick ? 1 : 0;
 });
-// Resolves with a Wake: at deadline_ms (none when negative), at the first animation frame from
-// frame_ms on (none when negative), or at a key when for_key.
-EM_ASYNC_JS(int, js_wait, (double deadline_ms, double frame_ms, int for_key), {
-    return await Module.nppDisplay.wait(deadline_ms, frame_ms, for_key);
+// Resolves with a Wake: at deadline_ms or at present_ms, whichever comes first (none when
+// negative), or at a key when for_key.
+EM_ASYNC_JS(int, js_wait, (double deadline_ms, double present_ms, int for_key), {
+    return await Module.nppDisplay.wait(deadline_ms, present_ms, for_key);
 });
 // The page's own clock: the program halts at clock_ms until a key (when for_key) or a stop
 // further on.
@@ -116,23 +119,18 @@ class WebDisplay final : public Display, private video::LiveScreen {
   private:
     bool wait(std::int64_t until_us, bool for_key) {
         if (own_clock_) return wait_on_own_clock(until_us, for_key);
-        in_frame_ = false;
         return video::wait_live(*this, presenter_, until_us, for_key);
     }
 
     // Keys come by npp_web_key while the browser has its turn.
     void take_events() override {}
 
-    // Presents are made in the browser's animation frames, at most one a frame.
-    bool may_present() override { return in_frame_ && open_; }
-
     void sleep(std::int64_t deadline, std::int64_t present_at) override {
         if (!open_) present_at = INT64_MAX;
         const auto ms = [this](std::int64_t t) {
             return t == INT64_MAX ? -1 : start_ms_ + static_cast<double>(t) / 1000;
         };
-        in_frame_ =
-            js_wait(ms(deadline), ms(present_at), deadline == INT64_MAX ? 1 : 0) == wake_frame;
+        js_wait(ms(deadline), ms(present_at), deadline == INT64_MAX ? 1 : 0);
     }
 
     // The clock moves only here, to the end of a delay or to the page's stop, whichever comes
@@ -158,20 +156,23 @@ class WebDisplay final : public Display, private video::LiveScreen {
     }
 
     void present(std::int64_t t) override {
-        in_frame_ = false;
         if (!open_) return;
         const video::Presenter::Update& update = presenter_.present(t);
         const render::Image& picture = *update.picture;
         if (picture.width != canvas_width_ || picture.height != canvas_height_) {
-            js_open_canvas(picture.width, picture.height);
+            js_open_canvas(picture.width, picture.height, picture.width == render::text_width);
             canvas_width_ = picture.width;
             canvas_height_ = picture.height;
             rgba_.assign(static_cast<std::size_t>(picture.width * picture.height), canvas_pixel(0));
         }
         for (const vga::Rect& r : update.drawn) {
-            copy(picture, r);
-            js_put(rgba_.data(), canvas_width_, canvas_height_, r.left, r.top, r.right - r.left + 1,
-                   r.bottom - r.top + 1);
+            // Of a rectangle drawn anew only what changed is put: a turn of the cursor redraws
+            // its text row, and changes two lines of one cell.
+            const vga::Rect changed = copy(picture, r);
+            const vga::Rect& put = update.whole ? r : changed;
+            if (put.empty()) continue;
+            js_put(rgba_.data(), canvas_width_, canvas_height_, put.left, put.top,
+                   put.right - put.left + 1, put.bottom - put.top + 1);
         }
         if (!update.drawn.empty()) tell_screen();
     }
@@ -181,23 +182,33 @@ class WebDisplay final : public Display, private video::LiveScreen {
                   ended_ ? 1 : 0);
     }
 
-    // A rectangle of the screen's picture into the canvas's pixels.
-    void copy(const render::Image& image, const vga::Rect& r) {
+    // A rectangle of the screen's picture into the canvas's pixels; gives the part of it that
+    // changed.
+    vga::Rect copy(const render::Image& image, const vga::Rect& r) {
+        vga::Rect changed;
         for (int y = r.top; y <= r.bottom; ++y) {
             const auto row = static_cast<std::size_t>(y * image.width);
-            for (int x = r.left; x <= r.right; ++x)
-                rgba_[row + static_cast<std::size_t>(x)] =
+            int first = -1, last = -1;
+            for (int x = r.left; x <= r.right; ++x) {
+                const std::uint32_t pixel =
                     canvas_pixel(image.rgb[row + static_cast<std::size_t>(x)]);
+                std::uint32_t& shown = rgba_[row + static_cast<std::size_t>(x)];
+                if (shown == pixel) continue;
+                shown = pixel;
+                if (first < 0) first = x;
+                last = x;
+            }
+            if (first >= 0) changed.add(first, y, last, y);
         }
+        return changed;
     }
 
     const bool own_clock_;
     const double start_ms_ = emscripten_get_now();
     std::int64_t clock_ = 0; // the page's own clock, in microseconds
     bool open_ = false;
-    bool in_frame_ = false; // the browser's animation frame is in hand
-    bool ended_ = false;    // the program has returned from main
-    video::Presenter presenter_;
+    bool ended_ = false; // the program has returned from main
+    video::Presenter presenter_{frame_gap_us};
     std::vector<std::uint32_t> rgba_; // the canvas's pixels, laid under its ImageData
     int canvas_width_ = 0, canvas_height_ = 0;
 };

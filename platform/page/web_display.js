@@ -1,17 +1,19 @@
 // The web display's side in the browser: the canvas it draws into, the one wait and what wakes
-// it (a deadline, an animation frame, a key), the page's keys, the page's own clock for the
-// tests, the program's standard output on its way to the emulated console, and at the end of
-// the run the module let go, so that a page that runs it again and again keeps one run alone.
+// it (a deadline, a present due, a key), the page's keys, the page's own clock for the tests,
+// the program's standard output on its way to the emulated console, and at the end of the run
+// the module let go, so that a page that runs it again and again keeps one run alone.
 //
 // The page creates the module with: canvas (the canvas to draw into), ownClock (start on the
 // page's own clock, for the tests), quick (a key typed during the animation ends its pass at
-// once; nppDisplay.setQuick changes it during the run), onExit (the run has ended).
+// once; nppDisplay.setQuick changes it during the run), onExit (the run has ended). It tells
+// the display where the picture is shown (nppDisplay.place) and types its own keys
+// (nppDisplay.type).
 //
 // Whenever the canvas changes, the canvas has an "npp-screen" event whose detail tells what the
 // screen is: mode ('text' or 'graphics'), picture (the name of the picture the program last
 // read, '' before any), ended (the program has returned from main), and pixel(x, y), the colour
-// shown at x, y as 0xRRGGBB, for the event's listeners to look at while it is dispatched (it
-// reads this run's memory, which nothing may keep once the run has ended).
+// shown at x, y of the screen's own pixels as 0xRRGGBB, for the event's listeners to look at
+// while it is dispatched.
 
 Module.nppDisplay = (() => {
   // A timer's callback that sets the next timer nests it, and from five deep the browser holds
@@ -25,7 +27,53 @@ Module.nppDisplay = (() => {
     channel.port2.postMessage(0);
   };
 
-  let ctx = null, image = null, pending = null, halted = null;
+  // The screen at its own size (640 x 480, or 720 x 400 in text mode) is kept here, in the
+  // page's memory: what is saved of it, and what the page's canvas is drawn from. The canvas
+  // holds it at a whole multiple of its size in each direction, each pixel a block of nx x ny,
+  // the smallest multiple that covers the place where the page shows it (in the device's
+  // pixels); the browser's smooth scaling then takes it down to the place. So no column or row
+  // is doubled at random, and at a whole scale the canvas is shown pixel for pixel.
+  let pixels = null;  // the screen, RGBA words, width x height
+  let blocked = null; // an ImageData as large as the canvas, where blocks are laid out to put
+  let view = null, pending = null, halted = null;
+  let placeWidth = 0, placeHeight = 0; // where the page shows the picture, in device pixels
+  const blocks = (size, place) => Math.min(8, Math.max(1, Math.ceil(place / size)));
+
+  // The screen's rectangle x, y, w, h into the canvas, as blocks. (No destructuring in this
+  // file: the optimizer of emscripten 3.1 drops such declarations.)
+  const show = (x, y, w, h) => {
+    const width = display.width, nx = display.nx, ny = display.ny;
+    const out = new Uint32Array(blocked.data.buffer), pitch = blocked.width;
+    for (let row = y; row < y + h; ++row) {
+      const from = row * width, first = row * ny * pitch;
+      for (let col = x, at = first + x * nx; col < x + w; ++col)
+        for (let k = 0, p = pixels[from + col]; k < nx; ++k) out[at++] = p;
+      for (let k = 1; k < ny; ++k)
+        out.copyWithin(first + k * pitch + x * nx, first + x * nx, first + (x + w) * nx);
+    }
+    view.putImageData(blocked, 0, 0, x * nx, y * ny, w * nx, h * ny);
+  };
+
+  // The page's canvas at the block scale for the place, the screen drawn into it whole. Only a
+  // new scale sizes it anew.
+  const fitCanvas = () => {
+    if (!pixels) return;
+    const canvas = Module.canvas;
+    display.nx = blocks(display.width, placeWidth);
+    display.ny = blocks(display.height, placeHeight);
+    const width = display.width * display.nx, height = display.height * display.ny;
+    // Desynchronized: the browser shows what is put without a frame of the whole page, which
+    // is most of what a turn of the cursor costs. Opaque: there is nothing behind it to mix.
+    if (!view) view = canvas.getContext('2d', { desynchronized: true, alpha: false });
+    if (canvas.width !== width || canvas.height !== height) {
+      canvas.width = width;
+      canvas.height = height;
+    }
+    if (!blocked || blocked.width !== width || blocked.height !== height)
+      blocked = new ImageData(width, height);
+    show(0, 0, display.width, display.height);
+  };
+
   const display = {
     ownClock: !!Module.ownClock,
     stopMs: 0,    // the page's own clock: where the program halts next
@@ -33,80 +81,102 @@ Module.nppDisplay = (() => {
     haltedAt: -1, // the clock of the halt in hand, -1 while running
     haltWaiters: [],
     overshoot: { count: 0, totalMs: 0 }, // how late the deadlines were met, for the figures
+    width: 0, height: 0, // the screen's size in its own pixels, 0 until it opens
+    text: false,         // the screen is in text mode
+    nx: 1, ny: 1,        // the block the page's canvas shows each of them as
 
-    open(width, height) {
-      const canvas = Module.canvas;
-      canvas.width = width;
-      canvas.height = height;
-      ctx = canvas.getContext('2d');
-      image = null;
+    open(width, height, text) {
+      pixels = new Uint32Array(width * height).fill(0xff000000); // opaque black
+      display.width = width;
+      display.height = height;
+      display.text = text;
+      fitCanvas();
+    },
+
+    // The page's place for the picture, in device pixels: it has changed.
+    place(width, height) {
+      if (width === placeWidth && height === placeHeight) return;
+      placeWidth = width;
+      placeHeight = height;
+      fitCanvas();
     },
 
     // Puts the rectangle x, y, w, h of the screen's pixels (RGBA at rgba in the module's
-    // memory, width x height) into the canvas. The ImageData lies over the memory itself.
+    // memory, width x height) into the screen and the page's canvas.
     put(rgba, width, height, x, y, w, h) {
-      if (!image || image.data.buffer !== HEAPU8.buffer || image.data.byteOffset !== rgba ||
-          image.width !== width || image.height !== height)
-        image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4),
-                              width, height);
-      ctx.putImageData(image, 0, 0, x, y, w, h);
+      const from = new Uint32Array(HEAPU8.buffer, rgba, width * height);
+      for (let row = y; row < y + h; ++row)
+        pixels.set(from.subarray(row * width + x, row * width + x + w), row * width + x);
+      show(x, y, w, h);
+    },
+
+    // The screen as a PNG, at its own size: resolves with a Blob, or null before it opens.
+    shot() {
+      if (!pixels) return Promise.resolve(null);
+      const canvas = document.createElement('canvas');
+      canvas.width = display.width;
+      canvas.height = display.height;
+      canvas.getContext('2d').putImageData(
+        new ImageData(new Uint8ClampedArray(pixels.buffer), display.width, display.height), 0, 0);
+      return new Promise((resolve) => canvas.toBlob(resolve, 'image/png'));
     },
 
     screen(text, picture, ended) {
-      const shown = image;
+      const shown = pixels, width = display.width, height = display.height;
       const pixel = (x, y) => {
-        if (!shown || x < 0 || y < 0 || x >= shown.width || y >= shown.height) return 0;
-        const at = (Math.floor(y) * shown.width + Math.floor(x)) * 4, d = shown.data;
-        return d[at] << 16 | d[at + 1] << 8 | d[at + 2];
+        if (!shown || x < 0 || y < 0 || x >= width || y >= height) return 0;
+        const word = shown[Math.floor(y) * width + Math.floor(x)]; // RGBA, R in the low byte
+        return (word & 0xff) << 16 | (word & 0xff00) | (word >>> 16 & 0xff);
       };
       Module.canvas.dispatchEvent(new CustomEvent('npp-screen', {
         detail: { mode: text ? 'text' : 'graphics', picture, ended: !!ended, pixel },
       }));
     },
 
-    wait(deadlineMs, frameMs, forKey) {
+    // Resolves with what woke the program: 1 its deadline, 2 the moment a present is due (the
+    // canvas shows what is put into it at once, with no animation frame to wait for), 3 a key
+    // (when forKey). A negative moment is none.
+    wait(deadlineMs, presentMs, forKey) {
       return new Promise((resolve) => {
-        let timer = 0, frameTimer = 0, frame = 0, done = false;
+        let timer = 0, done = false;
         const finish = (why) => {
           if (done) return;
           done = true;
           clearTimeout(timer);
-          clearTimeout(frameTimer);
-          cancelAnimationFrame(frame);
           pending = null;
           resolve(why);
         };
-        // A deadline met already (the program's clock counts whole microseconds) needs no timer.
-        if (deadlineMs >= 0 && performance.now() >= deadlineMs) {
-          finish(1);
+        pending = { forKey, finish };
+        const deadline = deadlineMs >= 0 && (presentMs < 0 || deadlineMs <= presentMs);
+        const at = deadline ? deadlineMs : presentMs;
+        if (at < 0) return;
+        const why = deadline ? 1 : 2;
+        // A moment met already (the program's clock counts whole microseconds) needs no timer.
+        if (performance.now() >= at) {
+          finish(why);
           return;
         }
-        if (deadlineMs >= 0) {
-          // Timers may end a little early: then look again, to the end.
-          const arm = () => {
-            timer = setTimeout(() => {
-              if (done) return;
-              const late = performance.now() - deadlineMs;
-              if (late >= 0) {
-                display.overshoot.count++;
-                display.overshoot.totalMs += late;
-                finish(1);
-              } else {
-                hop(() => { if (!done) arm(); });
-              }
-            }, Math.max(0, deadlineMs - performance.now()));
-          };
-          arm();
-        }
-        if (frameMs >= 0) {
-          // The program resumes in the frame's own callback, so that what it puts into the
-          // canvas is in that frame.
-          const askFrame = () => { frame = requestAnimationFrame(() => finish(2)); };
-          const left = frameMs - performance.now();
-          if (left <= 0) askFrame();
-          else frameTimer = setTimeout(askFrame, left);
-        }
-        pending = { forKey, finish };
+        // Timers may end a little early (the browser drops the delay's fraction of a
+        // millisecond): then look again, to the end. A present may as well be a little late,
+        // and its timer is set to the next whole millisecond.
+        const delay = deadline ? () => Math.max(0, at - performance.now())
+                               : () => Math.max(0, Math.ceil(at - performance.now()));
+        const arm = () => {
+          timer = setTimeout(() => {
+            if (done) return;
+            const late = performance.now() - at;
+            if (late < 0) {
+              hop(() => { if (!done) arm(); });
+              return;
+            }
+            if (deadline) {
+              display.overshoot.count++;
+              display.overshoot.totalMs += late;
+            }
+            finish(why);
+          }, delay());
+        };
+        arm();
       });
     },
 
@@ -154,6 +224,13 @@ Module.nppDisplay = (() => {
         h.resume(3);
       }
       return taken;
+    },
+
+    // One of the page's own keys (its touch keys, a tap on a text page), by its key name:
+    // typed as the keyboard's key of that name is. True when the program takes it.
+    type(key) {
+      return display.key({ key, code: key, ctrlKey: false, altKey: false, shiftKey: false,
+                           metaKey: false, isComposing: false });
     },
 
     // The page's Quick box, changed during the run.

@@ -58,7 +58,7 @@ async function assertNumberList(page, what) {
 
 test('the panel says in English what each screen of a run says, in the screens\' own Ukrainian words', async () => {
   const title = collapse(dumpRows(headlessDumps('dump:title.txt').title).join(' '));
-  const page = await openPage(browser, fileUrl(), { ownClock: true });
+  const page = await openPage(browser, fileUrl(), { ownClock: true, english: true });
   await firstHalt(page);
   assert.equal(await panel(page).getAttribute('aria-live'), 'polite');
   assert.equal(await panel(page).getAttribute('lang'), 'en');
@@ -147,7 +147,7 @@ test('the panel says in English what each screen of a run says, in the screens\'
 });
 
 test('the English button shows and hides the panel, and the page remembers the choice', async () => {
-  const page = await openPage(browser, fileUrl(), { ownClock: true });
+  const page = await openPage(browser, fileUrl(), { ownClock: true, english: true });
   const button = page.getByRole('button', { name: 'English', exact: true });
   const state = async () => ({
     shown: await panel(page).isVisible(),
@@ -160,7 +160,7 @@ test('the English button shows and hides the panel, and the page remembers the c
   // The keys are still the program's.
   assert.equal(await page.evaluate(() => document.activeElement.id), 'canvas');
   await pressAndSettle(page, ['x']);
-  assert.equal(await page.evaluate(() => document.getElementById('canvas').width), 640);
+  assert.equal(await page.evaluate(() => window.nppRun.nppDisplay.width), 640);
   for (const [click, shown] of [[false, false], [true, true], [false, true]]) {
     if (click) await button.click();
     await page.reload();
@@ -184,7 +184,7 @@ const boxes = (page) => page.evaluate(() => Object.fromEntries(['canvas', 'engli
 
 for (const [device, context, where] of [['a laptop, 1366 x 768', laptop, 'beside'], ['a phone, 390 x 844', phone, 'below']]) {
   test(`on ${device} the panel is ${where} the picture, never over it`, async () => {
-    const page = await openPage(browser, fileUrl(), { ownClock: true, context });
+    const page = await openPage(browser, fileUrl(), { ownClock: true, context, english: true });
     await firstHalt(page);
     for (const screen of ['the title page', 'the menu']) {
       if (screen === 'the menu') await pressAndSettle(page, ['x']);
@@ -242,7 +242,7 @@ test('on the diagram the number under the pointer is named beside it in Ukrainia
     assert.ok(inside >= 20 && outside === 0, `number ${n}: ${inside} yellow pixels in its digit, ${outside} around it`);
   }
 
-  const page = await openPage(browser, fileUrl(), { ownClock: true, context: laptop });
+  const page = await openPage(browser, fileUrl(), { ownClock: true, context: laptop, english: true });
   const hover = async (x, y) => {
     const at = await onPage(page, x, y);
     await page.mouse.move(at.x, at.y);
@@ -293,7 +293,7 @@ test('on the diagram the number under the pointer is named beside it in Ukrainia
 });
 
 test('on a phone a tap on a number names it until a tap elsewhere', async () => {
-  const page = await openPage(browser, fileUrl(), { ownClock: true, context: phone });
+  const page = await openPage(browser, fileUrl(), { ownClock: true, context: phone, english: true });
   await toDiagram(page);
   const tap = async (x, y) => {
     const at = await onPage(page, x, y);

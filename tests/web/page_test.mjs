@@ -11,7 +11,7 @@ import { readFileSync } from 'node:fs';
 import { after, before, test } from 'node:test';
 
 import {
-  afterHalt, canvasImage, difference, fileUrl, firstHalt, halts, headlessShots, launch,
+  afterHalt, boxes, canvasImage, difference, fileUrl, firstHalt, halts, headlessShots, launch,
   openPage, pressAndSettle, readPng, runTo, serve,
 } from './support.mjs';
 
@@ -40,9 +40,12 @@ for (const [source, url] of [['file://', () => fileUrl()], ['a local HTTP server
     assert.equal(await page.locator('canvas').count(), 1);
     const expected = headlessShots('shot:title.png').title;
     assertSame(await canvasImage(page), expected, 'title page');
-    // The canvas is shown at 4:3, a whole multiple of 640 x 480 when there is room.
-    const box = await page.locator('canvas').boundingBox();
-    assert.deepEqual([box.width, box.height], [640, 480]);
+    // The canvas is shown at 4:3 as high as the page above the bar, the bar under it.
+    const { canvas, place, bar, viewport } = await boxes(page);
+    assert.equal(bar.bottom, viewport.height);
+    assert.equal(place.bottom, bar.y);
+    assert.ok(Math.abs(canvas.height - place.height) <= 1, `${canvas.height} high in ${place.height}`);
+    assert.ok(Math.abs(canvas.width - canvas.height * 4 / 3) <= 1, `${canvas.width} x ${canvas.height}`);
     assert.equal(await page.evaluate(() => document.activeElement.id), 'canvas');
     noProblems(page);
     await page.context().close();
@@ -127,9 +130,9 @@ test('twenty Downs typed at once move the markers as twenty Downs do headless', 
 
   // Typed by the browser's own input, on the real clock.
   const real = await openPage(browser, fileUrl());
-  await real.waitForFunction(() => document.getElementById('canvas').width === 720);
+  await real.waitForFunction(() => window.nppRun.nppDisplay.width === 720);
   await real.keyboard.press('x');
-  await real.waitForFunction(() => document.getElementById('canvas').width === 640);
+  await real.waitForFunction(() => window.nppRun.nppDisplay.width === 640);
   await Promise.all(Array.from({ length: 20 }, () => real.keyboard.press('ArrowDown')));
   let d = 'not compared';
   for (const start = Date.now(); Date.now() - start < 5000;) {
@@ -233,7 +236,7 @@ for (const [clock, ownClock] of [['its own clock', true], ['the real clock', fal
       await page.waitForFunction(() => window.nppRun.calledRun && !window.nppRun.ended);
       await page.evaluate(() => window.nppWatched.modules.push(new WeakRef(window.nppRun)));
       await page.keyboard.press('x');
-      await page.waitForFunction(() => document.getElementById('canvas').width === 640);
+      await page.waitForFunction(() => window.nppRun.nppDisplay.width === 640);
       if (run === 1) first = await listeners();
       await page.keyboard.press('Escape');
       await page.waitForFunction(() => window.nppRun.ended);
@@ -265,7 +268,7 @@ test('a pass keeps to its 34,850 ms of delays: never early, late only as the tim
     };
   });
   await page.keyboard.press('x');
-  await page.waitForFunction(() => document.getElementById('canvas').width === 640);
+  await page.waitForFunction(() => window.nppRun.nppDisplay.width === 640);
   await page.waitForTimeout(300);
   await page.evaluate(() => { window.puts = []; });
   await page.keyboard.press('Enter');

@@ -48,8 +48,10 @@ export const fileUrl = () => pathToFileURL(pagePath).href;
 
 // A new page that records what goes wrong in it. With ownClock the program runs on the page's
 // own clock, which moves only in its delays and stops where the test says; context: the
-// browser context's options (its viewport, a touch screen).
-export async function openPage(browser, url, { ownClock = false, context: options = {} } = {}) {
+// browser context's options (Playwright's viewport, deviceScaleFactor, hasTouch, isMobile), a
+// 1000 x 760 desktop unless told. The English panel, shown at a first visit, is hidden as a
+// visitor who hid it finds it, unless english: the page as a first visit finds it.
+export async function openPage(browser, url, { ownClock = false, context: options = {}, english = false } = {}) {
   const context = await browser.newContext({ viewport: { width: 1000, height: 760 }, ...options });
   const page = await context.newPage();
   page.problems = [];
@@ -60,6 +62,11 @@ export async function openPage(browser, url, { ownClock = false, context: option
     if (m.type() === 'error' || m.type() === 'warning') page.problems.push(`console: ${m.text()}`);
   });
   if (ownClock) await page.addInitScript(() => { window.nppOwnClock = true; });
+  if (!english) {
+    await page.addInitScript(() => {
+      if (localStorage.getItem('npp-mnemo-english') === null) localStorage.setItem('npp-mnemo-english', 'hidden');
+    });
+  }
   await page.goto(url);
   return page;
 }
@@ -78,27 +85,51 @@ export async function pressAndSettle(page, keys) {
   return afterHalt(page, n);
 }
 
-// The canvas's own pixels, as RGB bytes.
+// The screen as the canvas shows it, as RGB bytes at the screen's own size: the canvas holds
+// each pixel as a block of nx x ny (nppDisplay.nx, ny), read at its middle. A block that is not
+// one colour throughout is an error of its own: the canvas would not show the screen crisply.
 export async function canvasImage(page) {
-  const { width, height, data } = await page.evaluate(() => {
+  const { width, height, data, mixed } = await page.evaluate(() => {
     const c = document.getElementById('canvas');
-    const px = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
-    const rgb = new Uint8Array(c.width * c.height * 3);
-    for (let i = 0, j = 0; i < px.length; i += 4, j += 3) {
-      rgb[j] = px[i];
-      rgb[j + 1] = px[i + 1];
-      rgb[j + 2] = px[i + 2];
-    }
+    const { nx, ny } = window.nppRun.nppDisplay;
+    const width = c.width / nx, height = c.height / ny;
+    const px = new Uint32Array(c.getContext('2d').getImageData(0, 0, c.width, c.height).data.buffer);
+    const rgb = new Uint8Array(width * height * 3);
+    let mixed = 0;
+    for (let y = 0, j = 0; y < height; ++y)
+      for (let x = 0; x < width; ++x, j += 3) {
+        const middle = px[(y * ny + (ny >> 1)) * c.width + x * nx + (nx >> 1)];
+        rgb[j] = middle & 255;
+        rgb[j + 1] = (middle >> 8) & 255;
+        rgb[j + 2] = (middle >> 16) & 255;
+        for (let by = 0; by < ny; ++by)
+          for (let bx = 0; bx < nx; ++bx)
+            if (px[(y * ny + by) * c.width + x * nx + bx] !== middle) ++mixed;
+      }
     let s = '';
     for (let i = 0; i < rgb.length; i += 0x8000) s += String.fromCharCode(...rgb.subarray(i, i + 0x8000));
-    return { width: c.width, height: c.height, data: btoa(s) };
+    return { width, height, data: btoa(s), mixed };
   });
+  if (mixed) throw new Error(`${mixed} pixels of the canvas differ from their block's middle`);
   return { width, height, rgb: Buffer.from(data, 'base64') };
 }
 
-// An 8-bit RGB PNG, as the platform writes them.
+// The boxes of the page's parts, in CSS pixels: the canvas, the picture's place (#screen), the
+// touch keys, the bar, and the viewport.
+export const boxes = (page) => page.evaluate(() => {
+  const box = (id) => {
+    const e = document.getElementById(id);
+    const r = e.getBoundingClientRect();
+    return e.hidden ? null : { x: r.x, y: r.y, width: r.width, height: r.height,
+      right: r.right, bottom: r.bottom };
+  };
+  return { canvas: box('canvas'), place: box('screen'), keys: box('keys'), bar: box('bar'),
+    viewport: { width: innerWidth, height: innerHeight } };
+});
+
+// An 8-bit RGB PNG, as the platform writes them: a file's path, or its bytes.
 export function readPng(path) {
-  const file = readFileSync(path);
+  const file = Buffer.isBuffer(path) ? path : readFileSync(path);
   let at = 8, width = 0, height = 0, channels = 3;
   const idat = [];
   while (at < file.length) {
