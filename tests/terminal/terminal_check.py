@@ -67,7 +67,8 @@ class Terminal:
     """The program started on a pty of its own, read by pyte on a thread."""
 
     def __init__(self, args, columns=100, rows=30, env=None, answer=b"\x1b[?62;22c",
-                 binary=BINARY, display=None):
+                 binary=BINARY, display=None, cell=(0, 0)):
+        self.cell = cell  # a cell's size in pixels, as the pty tells it; 0 when it does not
         self.dir = tempfile.mkdtemp(prefix="npp-terminal-")
         for f in ("vga.drv", "191.bmp", "58.bmp"):
             shutil.copy(os.path.join(RUN_DIR, f), self.dir)
@@ -129,7 +130,8 @@ class Terminal:
         if resize_screen:
             with self.lock:
                 self.screen.resize(rows, columns)
-        fcntl.ioctl(self.master, termios.TIOCSWINSZ, struct.pack("HHHH", rows, columns, 0, 0))
+        fcntl.ioctl(self.master, termios.TIOCSWINSZ, struct.pack(
+            "HHHH", rows, columns, columns * self.cell[0], rows * self.cell[1]))
 
     def type(self, data):
         # A person types once the terminal has answered: a lone Esc typed just before the
@@ -139,18 +141,27 @@ class Terminal:
         os.write(self.master, data)
 
     def until(self, condition, what):
+        """Waits for pyte's screen to meet the condition."""
+        self._until(lambda: condition(self.screen), what,
+                    lambda: "the screen shows:\n" + "\n".join(self.screen.display))
+
+    def until_written(self, condition, what):
+        """Waits for the bytes written so far to meet the condition."""
+        self._until(lambda: condition(self.written), what,
+                    lambda: f"the last bytes: {self.written[-200:]!r}")
+
+    def _until(self, met, what, shown):
         end = time.monotonic() + PATIENCE
         while time.monotonic() < end:
             with self.lock:
-                if condition(self.screen):
+                if met():
                     return
             if self.process.poll() is not None:
                 break
             time.sleep(0.01)
         with self.lock:
-            shown = "\n".join(self.screen.display)
-        raise AssertionError(f"never came: {what}; the screen shows:\n{shown}\n"
-                             f"stderr: {self.stderr()}")
+            state = shown()
+        raise AssertionError(f"never came: {what}; {state}\nstderr: {self.stderr()}")
 
     def ended(self):
         try:
@@ -399,6 +410,65 @@ class Resize(unittest.TestCase):
             # Keys still reach it: the legend, in the new size.
             t.type(b"x\x1bOB\r")
             t.until(lambda s: Page(LEGEND, 90, 27, "16").shown(s), "the legend page")
+        finally:
+            t.close()
+
+
+KITTY_IMAGE = b"\x1b_Ga=T,"
+KITTY_DELETE = b"\x1b_Ga=d,d=A,q=2\x1b\\"
+
+
+class KittyImages(unittest.TestCase):
+    """Kitty keeps its images in a layer of their own, which clearing the screen leaves: they
+    are deleted whenever the picture leaves (the text pages, a resize) and at the end. pyte
+    knows no images: what is checked is the bytes, in their order."""
+
+    def at_menu(self):
+        t = Terminal(["--terminal"], env={"TERM": "xterm-kitty", "KITTY_WINDOW_ID": "1"},
+                     cell=(10, 20))
+        t.until(lambda s: Page(TITLE, 100, 30, "16").shown(s), "the title page")
+        t.type(b"x")
+        t.until_written(lambda w: KITTY_IMAGE in w, "the menu's image")
+        return t
+
+    def test_deleted_leaving_the_picture_on_a_resize_and_at_the_end(self):
+        t = self.at_menu()
+        try:
+            t.type(b"\x1b[B\r")  # the legend, a text page
+            legend = Page(LEGEND, 100, 30, "16")
+            t.until(legend.shown, "the legend page")
+            with t.lock:
+                last_image = t.written.rfind(KITTY_IMAGE)
+                self.assertGreater(t.written.find(KITTY_DELETE, last_image), last_image,
+                                   "the menu's image left over the legend page")
+            t.type(b"x")
+            t.until_written(lambda w: w.rfind(KITTY_IMAGE) > w.rfind(KITTY_DELETE),
+                            "the menu's image again")
+            with t.lock:
+                before = len(t.written)
+            t.resize(120, 40)
+            t.until_written(lambda w: w.find(KITTY_IMAGE, before) > 0, "the menu redrawn")
+            with t.lock:
+                redrawn = t.written.find(KITTY_IMAGE, before)
+                self.assertTrue(0 < t.written.find(KITTY_DELETE, before) < redrawn,
+                                "the image of the old size left under the new one")
+            t.type(b"\x1b")
+            self.assertEqual(t.ended(), 0)
+            terminal_as_before(t, self)
+            with t.lock:
+                self.assertTrue(t.written.endswith(
+                    b"\x18" + KITTY_DELETE + b"\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l"),
+                    t.written[-80:])
+        finally:
+            t.close()
+
+    def test_deleted_at_a_signal(self):
+        t = self.at_menu()
+        try:
+            os.kill(t.process.pid, signal.SIGTERM)
+            self.assertEqual(t.ended(), 143)
+            with t.lock:
+                self.assertGreater(t.written.rfind(KITTY_DELETE), t.written.rfind(KITTY_IMAGE))
         finally:
             t.close()
 
