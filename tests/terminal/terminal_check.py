@@ -268,6 +268,7 @@ def terminal_as_before(t, test):
     test.assertEqual(termios.tcgetattr(t.slave), t.before, "the terminal's modes are not as found")
     with t.lock:
         test.assertNotIn(ALT_SCREEN, t.screen.mode, "the alternate screen is left on")
+        test.assertIn(pyte.modes.DECAWM, t.screen.mode, "autowrap is left off")
         test.assertFalse(t.screen.cursor.hidden, "the cursor is left hidden")
         test.assertEqual(t.screen.cursor.attrs.fg, "default", "the colours are left set")
         test.assertTrue(t.written.endswith(b"\x1b[?1049l"), t.written[-60:])
