@@ -3,7 +3,8 @@
 chosen size, TERM and COLORTERM, and answers its device attributes query as a terminal does.
 The text pages, cell for cell and colour for colour, against the headless dumps of the same
 moments; the blink and the cursor turning; the keys as terminals send them; the terminal's modes
-as they were after every way out; a resize to too small a terminal and back.
+as they were after every way out; a resize to too small a terminal and back; kitty's images
+deleted whenever the picture goes; and the title page inside tmux, where tmux is there.
 
 Every check waits for a state of the screen or of the process, with a generous limit, never for
 a time: the machine is shared with other builds.
@@ -533,6 +534,67 @@ class Keys(unittest.TestCase):
             back_to_the_menu_and_out(t, self)
         finally:
             t.close()
+
+
+TMUX = shutil.which("tmux")
+
+
+@unittest.skipUnless(TMUX, "tmux is not installed")
+class InsideTmux(unittest.TestCase):
+    """The program in a pane of tmux, another terminal no one here wrote, which draws no
+    pictures: the title page's cells as tmux holds them (capture-pane, read back through pyte),
+    then a key, Esc from the menu, the status, and tmux's pane back from its alternate screen."""
+
+    def tmux(self, *args):
+        return subprocess.run([TMUX, "-S", self.socket] + list(args), check=True,
+                              capture_output=True).stdout.decode()
+
+    def pane(self):
+        screen = Screen(100, 30)
+        # Its rows, their trailing blanks kept (-N), each end in a newline, the last too, which
+        # would scroll pyte's screen.
+        rows = self.tmux("capture-pane", "-e", "-p", "-N").encode().rstrip(b"\n")
+        pyte.ByteStream(screen).feed(rows.replace(b"\n", b"\r\n"))
+        return screen
+
+    def until(self, condition, what):
+        end = time.monotonic() + PATIENCE
+        while time.monotonic() < end:
+            screen = self.pane()
+            if condition(screen):
+                return
+            time.sleep(0.02)
+        self.fail(f"never came: {what}; the pane shows:\n" + "\n".join(screen.display))
+
+    def test_the_title_page_cell_for_cell_and_the_run_to_its_end(self):
+        d = tempfile.mkdtemp(prefix="npp-tmux-")
+        self.socket = os.path.join(d, "socket")
+        config = os.path.join(d, "tmux.conf")
+        with open(config, "w") as f:
+            f.write("set -g default-terminal screen-256color\n")
+        for name in ("vga.drv", "191.bmp", "58.bmp"):
+            shutil.copy(os.path.join(RUN_DIR, name), d)
+        environment = {k: v for k, v in os.environ.items()
+                       if k not in ("DISPLAY", "WAYLAND_DISPLAY", "COLORTERM", "TMUX")}
+        command = f"cd {d} && {BINARY} --terminal; echo $? > status; exec cat"
+        subprocess.run([TMUX, "-S", self.socket, "-f", config, "new-session", "-d", "-x", "100",
+                        "-y", "30", command], check=True, env=environment)
+        try:
+            title = Page(TITLE, 100, 30, "256")
+            self.until(lambda s: title.shown(s, True), "the title page")
+            self.tmux("send-keys", "x")
+            self.until(left(TITLE), "the menu")
+            self.tmux("send-keys", "Escape")
+            end = time.monotonic() + PATIENCE
+            while not os.path.exists(os.path.join(d, "status")) and time.monotonic() < end:
+                time.sleep(0.02)
+            with open(os.path.join(d, "status")) as f:
+                self.assertEqual(f.read(), "0\n")
+            self.assertEqual(self.tmux("display", "-p", "#{alternate_on}").strip(), "0")
+            self.until(lambda s: all(not line.strip() for line in s.display), "the pane empty")
+        finally:
+            subprocess.run([TMUX, "-S", self.socket, "kill-server"], capture_output=True)
+            shutil.rmtree(d, ignore_errors=True)
 
 
 class Recording(unittest.TestCase):
