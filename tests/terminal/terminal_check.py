@@ -162,7 +162,21 @@ class Terminal:
             time.sleep(0.01)
         with self.lock:
             state = shown()
-        raise AssertionError(f"never came: {what}; {state}\nstderr: {self.stderr()}")
+            written = len(self.written)
+        raise AssertionError(f"never came: {what}; {state}\nstderr: {self.stderr()}\n"
+                             f"{written} bytes written; the process: {self.running()}")
+
+    def running(self):
+        """What the process is running and in which state, as /proc tells, to say where it
+        stands when a screen never comes."""
+        try:
+            with open(f"/proc/{self.process.pid}/cmdline", "rb") as f:
+                command = f.read().replace(b"\0", b" ").decode(errors="replace")
+            with open(f"/proc/{self.process.pid}/wchan") as f:
+                waits = f.read()
+            return f"{command}, waiting in {waits}"
+        except OSError:
+            return "ended"
 
     def ended(self):
         try:
