@@ -145,6 +145,9 @@ Painter::~Painter() = default;
 void Painter::reset(const Terminal& terminal) {
     state_->set(terminal);
 }
+std::string Painter::erase() const {
+    return state_->terminal.kind == Kind::kitty ? kitty_delete_all : "";
+}
 const Placement& Painter::placement() const {
     return state_->placement;
 }

@@ -58,6 +58,12 @@ class Painter {
     // cells' size is not known, the picture is drawn in symbols: placement() tells which.
     std::string draw(const video::Presenter::Update& update);
 
+    // The bytes that take the pictures off the terminal where it keeps them apart from its
+    // cells (kitty's images, which CSI 2J leaves): for a change of mode, a size or a screen
+    // lost, and the end. Empty where pictures are cells (sixel, iTerm2, symbols), cleared with
+    // the screen.
+    std::string erase() const;
+
     // Where the picture goes in the terminal as it is now.
     const Placement& placement() const;
 

@@ -123,8 +123,7 @@ void Images::draw(const Box& box, const render::Image& picture, const Axis& acro
 }
 
 void Images::forget_all(std::string& out) {
-    // Every image kitty holds, placed or not, deleted with its data.
-    if (state_->terminal.kind == Kind::kitty) out += "\x1b_Ga=d,d=A,q=2\x1b\\";
+    if (state_->terminal.kind == Kind::kitty) out += kitty_delete_all;
     state_->kept = 0;
 }
 

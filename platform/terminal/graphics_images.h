@@ -35,6 +35,9 @@ class Images {
     std::unique_ptr<State> state_;
 };
 
+// Kitty's delete of every image it holds, placed or not, with its data; no answer sent back.
+inline constexpr char kitty_delete_all[] = "\x1b_Ga=d,d=A,q=2\x1b\\";
+
 // A sixel image of width x height pixels (0xRRGGBB, row by row), its colour registers set
 // from its own colours (in whole percents), as a DCS string; the rows of its last band past
 // its height are left as they were.

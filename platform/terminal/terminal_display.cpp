@@ -143,6 +143,12 @@ class TerminalDisplay final : public Display, private video::LiveScreen {
         terminal_.colours = terminal_graphics::detect_colours();
         text_ = std::make_unique<terminal_text::Screen>(terminal_.colours);
         painter_ = std::make_unique<terminal_graphics::Painter>(terminal_);
+        if (const std::string erase = painter_->erase(); !erase.empty()) {
+            // The pictures kept apart from the cells go too, on every way out, before the
+            // main screen comes back. Never freed: the end's restore writes it, on a signal.
+            static const std::string* farewell = new std::string("\x18" + erase + (goodbye + 1));
+            terminal::leave_screen_with(farewell->c_str());
+        }
         presenter_.redraw_all();
     }
 
@@ -254,6 +260,7 @@ class TerminalDisplay final : public Display, private video::LiveScreen {
 
     // What the terminal shows is lost: the next present sends all.
     void redraw() {
+        send(painter_->erase());
         painter_->reset(terminal_);
         notice_shown_ = false;
         cleared_ = false;
@@ -281,6 +288,7 @@ class TerminalDisplay final : public Display, private video::LiveScreen {
         std::string out;
         if (graphics != graphics_) {
             graphics_ = graphics;
+            out += painter_->erase();
             painter_->reset(terminal_);
             text_->forget();
             notice_shown_ = false;

@@ -481,6 +481,52 @@ TEST(TerminalGraphicsTest, KittyGetsAWholePictureAfterSixteenPicturesOfChanges) 
     EXPECT_TRUE(images[0].pixels == rgb_of(p, 0, 0, 640, 480));
 }
 
+// What kitty still holds after the bytes: the images sent after the last delete of them all
+// (a=d with d=a or d=A, or none given, which means a).
+std::vector<KittyImage> kitty_kept(const std::string& bytes) {
+    std::size_t from = 0;
+    for (std::size_t at = 0; (at = bytes.find("\x1b_G", at)) != std::string::npos; ++at) {
+        const std::size_t end = bytes.find_first_of(";\x1b", at + 3);
+        std::istringstream fields(bytes.substr(at + 3, end - at - 3));
+        std::map<std::string, std::string> keys;
+        for (std::string f; std::getline(fields, f, ',');)
+            keys[f.substr(0, f.find('='))] = f.substr(f.find('=') + 1);
+        if (keys["a"] == "d" && (keys["d"].empty() || keys["d"] == "a" || keys["d"] == "A"))
+            from = bytes.find("\x1b\\", at) + 2;
+    }
+    return kitty_images(bytes.substr(from));
+}
+
+// Leaving the graphics screen, a resize, the end: the painter's erase takes off whatever the
+// terminal keeps of the pictures apart from its cells, kitty's images, and nothing else, since
+// the other kinds' pictures are cells, cleared with the screen.
+TEST(TerminalGraphicsTest, EraseTakesOffKittysImagesAndOnlyThose) {
+    const struct {
+        Kind kind;
+        bool kept_apart;
+    } cases[] = {
+        {Kind::kitty, true}, {Kind::sixel, false}, {Kind::iterm2, false}, {Kind::symbols, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.kind));
+        Painter painter({c.kind, Colours::c16, 160, 50, 8, 16});
+        render::Image p = drawing();
+        std::string bytes = draw_whole(painter, p);
+        fill(p, 144, 150, 146, 159, vga[12]);
+        bytes += draw_change(painter, p, {0, 100, 639, 200});
+        const std::string erase = painter.erase();
+        if (!c.kept_apart) {
+            EXPECT_EQ(erase, "");
+            continue;
+        }
+        EXPECT_EQ(kitty_kept(bytes).size(), 2u) << "the whole picture and the change";
+        EXPECT_EQ(kitty_kept(bytes + erase).size(), 0u);
+        EXPECT_NE(erase.find("q=2"), std::string::npos) << "kitty's answer would come in as keys";
+        // The erase leaves the painter as it was: a change after it is still a change.
+        fill(p, 144, 150, 146, 159, vga[2]);
+        EXPECT_EQ(kitty_images(draw_change(painter, p, {0, 100, 639, 200})).size(), 1u);
+    }
+}
+
 // iTerm2's inline PNG of a change, read back by libpng, at the change's cell.
 TEST(TerminalGraphicsTest, AnIterm2ImageIsAPngOfTheCellsAtItsCell) {
     Painter painter({Kind::iterm2, Colours::c16, 160, 50, 8, 16});

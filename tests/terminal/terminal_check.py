@@ -3,7 +3,8 @@
 chosen size, TERM and COLORTERM, and answers its device attributes query as a terminal does.
 The text pages, cell for cell and colour for colour, against the headless dumps of the same
 moments; the blink and the cursor turning; the keys as terminals send them; the terminal's modes
-as they were after every way out; a resize to too small a terminal and back.
+as they were after every way out; a resize to too small a terminal and back; kitty's images
+deleted whenever the picture goes; and the title page inside tmux, where tmux is there.
 
 Every check waits for a state of the screen or of the process, with a generous limit, never for
 a time: the machine is shared with other builds.
@@ -67,7 +68,8 @@ class Terminal:
     """The program started on a pty of its own, read by pyte on a thread."""
 
     def __init__(self, args, columns=100, rows=30, env=None, answer=b"\x1b[?62;22c",
-                 binary=BINARY, display=None):
+                 binary=BINARY, display=None, cell=(0, 0)):
+        self.cell = cell  # a cell's size in pixels, as the pty tells it; 0 when it does not
         self.dir = tempfile.mkdtemp(prefix="npp-terminal-")
         for f in ("vga.drv", "191.bmp", "58.bmp"):
             shutil.copy(os.path.join(RUN_DIR, f), self.dir)
@@ -129,7 +131,8 @@ class Terminal:
         if resize_screen:
             with self.lock:
                 self.screen.resize(rows, columns)
-        fcntl.ioctl(self.master, termios.TIOCSWINSZ, struct.pack("HHHH", rows, columns, 0, 0))
+        fcntl.ioctl(self.master, termios.TIOCSWINSZ, struct.pack(
+            "HHHH", rows, columns, columns * self.cell[0], rows * self.cell[1]))
 
     def type(self, data):
         # A person types once the terminal has answered: a lone Esc typed just before the
@@ -139,18 +142,41 @@ class Terminal:
         os.write(self.master, data)
 
     def until(self, condition, what):
+        """Waits for pyte's screen to meet the condition."""
+        self._until(lambda: condition(self.screen), what,
+                    lambda: "the screen shows:\n" + "\n".join(self.screen.display))
+
+    def until_written(self, condition, what):
+        """Waits for the bytes written so far to meet the condition."""
+        self._until(lambda: condition(self.written), what,
+                    lambda: f"the last bytes: {self.written[-200:]!r}")
+
+    def _until(self, met, what, shown):
         end = time.monotonic() + PATIENCE
         while time.monotonic() < end:
             with self.lock:
-                if condition(self.screen):
+                if met():
                     return
             if self.process.poll() is not None:
                 break
             time.sleep(0.01)
         with self.lock:
-            shown = "\n".join(self.screen.display)
-        raise AssertionError(f"never came: {what}; the screen shows:\n{shown}\n"
-                             f"stderr: {self.stderr()}")
+            state = shown()
+            written = len(self.written)
+        raise AssertionError(f"never came: {what}; {state}\nstderr: {self.stderr()}\n"
+                             f"{written} bytes written; the process: {self.running()}")
+
+    def running(self):
+        """What the process is running and in which state, as /proc tells, to say where it
+        stands when a screen never comes."""
+        try:
+            with open(f"/proc/{self.process.pid}/cmdline", "rb") as f:
+                command = f.read().replace(b"\0", b" ").decode(errors="replace")
+            with open(f"/proc/{self.process.pid}/wchan") as f:
+                waits = f.read()
+            return f"{command}, waiting in {waits}"
+        except OSError:
+            return "ended"
 
     def ended(self):
         try:
@@ -257,6 +283,7 @@ def terminal_as_before(t, test):
     test.assertEqual(termios.tcgetattr(t.slave), t.before, "the terminal's modes are not as found")
     with t.lock:
         test.assertNotIn(ALT_SCREEN, t.screen.mode, "the alternate screen is left on")
+        test.assertIn(pyte.modes.DECAWM, t.screen.mode, "autowrap is left off")
         test.assertFalse(t.screen.cursor.hidden, "the cursor is left hidden")
         test.assertEqual(t.screen.cursor.attrs.fg, "default", "the colours are left set")
         test.assertTrue(t.written.endswith(b"\x1b[?1049l"), t.written[-60:])
@@ -403,6 +430,65 @@ class Resize(unittest.TestCase):
             t.close()
 
 
+KITTY_IMAGE = b"\x1b_Ga=T,"
+KITTY_DELETE = b"\x1b_Ga=d,d=A,q=2\x1b\\"
+
+
+class KittyImages(unittest.TestCase):
+    """Kitty keeps its images in a layer of their own, which clearing the screen leaves: they
+    are deleted whenever the picture leaves (the text pages, a resize) and at the end. pyte
+    knows no images: what is checked is the bytes, in their order."""
+
+    def at_menu(self):
+        t = Terminal(["--terminal"], env={"TERM": "xterm-kitty", "KITTY_WINDOW_ID": "1"},
+                     cell=(10, 20))
+        t.until(lambda s: Page(TITLE, 100, 30, "16").shown(s), "the title page")
+        t.type(b"x")
+        t.until_written(lambda w: KITTY_IMAGE in w, "the menu's image")
+        return t
+
+    def test_deleted_leaving_the_picture_on_a_resize_and_at_the_end(self):
+        t = self.at_menu()
+        try:
+            t.type(b"\x1b[B\r")  # the legend, a text page
+            legend = Page(LEGEND, 100, 30, "16")
+            t.until(legend.shown, "the legend page")
+            with t.lock:
+                last_image = t.written.rfind(KITTY_IMAGE)
+                self.assertGreater(t.written.find(KITTY_DELETE, last_image), last_image,
+                                   "the menu's image left over the legend page")
+            t.type(b"x")
+            t.until_written(lambda w: w.rfind(KITTY_IMAGE) > w.rfind(KITTY_DELETE),
+                            "the menu's image again")
+            with t.lock:
+                before = len(t.written)
+            t.resize(120, 40)
+            t.until_written(lambda w: w.find(KITTY_IMAGE, before) > 0, "the menu redrawn")
+            with t.lock:
+                redrawn = t.written.find(KITTY_IMAGE, before)
+                self.assertTrue(0 < t.written.find(KITTY_DELETE, before) < redrawn,
+                                "the image of the old size left under the new one")
+            t.type(b"\x1b")
+            self.assertEqual(t.ended(), 0)
+            terminal_as_before(t, self)
+            with t.lock:
+                self.assertTrue(t.written.endswith(
+                    b"\x18" + KITTY_DELETE + b"\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l"),
+                    t.written[-80:])
+        finally:
+            t.close()
+
+    def test_deleted_at_a_signal(self):
+        t = self.at_menu()
+        try:
+            os.kill(t.process.pid, signal.SIGTERM)
+            self.assertEqual(t.ended(), 143)
+            with t.lock:
+                self.assertGreater(t.written.rfind(KITTY_DELETE), t.written.rfind(KITTY_IMAGE))
+        finally:
+            t.close()
+
+
 class Keys(unittest.TestCase):
     """The codes getch gives for what terminals send, through a program that reports them."""
 
@@ -462,6 +548,67 @@ class Keys(unittest.TestCase):
             back_to_the_menu_and_out(t, self)
         finally:
             t.close()
+
+
+TMUX = shutil.which("tmux")
+
+
+@unittest.skipUnless(TMUX, "tmux is not installed")
+class InsideTmux(unittest.TestCase):
+    """The program in a pane of tmux, another terminal no one here wrote, which draws no
+    pictures: the title page's cells as tmux holds them (capture-pane, read back through pyte),
+    then a key, Esc from the menu, the status, and tmux's pane back from its alternate screen."""
+
+    def tmux(self, *args):
+        return subprocess.run([TMUX, "-S", self.socket] + list(args), check=True,
+                              capture_output=True).stdout.decode()
+
+    def pane(self):
+        screen = Screen(100, 30)
+        # Its rows, their trailing blanks kept (-N), each end in a newline, the last too, which
+        # would scroll pyte's screen.
+        rows = self.tmux("capture-pane", "-e", "-p", "-N").encode().rstrip(b"\n")
+        pyte.ByteStream(screen).feed(rows.replace(b"\n", b"\r\n"))
+        return screen
+
+    def until(self, condition, what):
+        end = time.monotonic() + PATIENCE
+        while time.monotonic() < end:
+            screen = self.pane()
+            if condition(screen):
+                return
+            time.sleep(0.02)
+        self.fail(f"never came: {what}; the pane shows:\n" + "\n".join(screen.display))
+
+    def test_the_title_page_cell_for_cell_and_the_run_to_its_end(self):
+        d = tempfile.mkdtemp(prefix="npp-tmux-")
+        self.socket = os.path.join(d, "socket")
+        config = os.path.join(d, "tmux.conf")
+        with open(config, "w") as f:
+            f.write("set -g default-terminal screen-256color\n")
+        for name in ("vga.drv", "191.bmp", "58.bmp"):
+            shutil.copy(os.path.join(RUN_DIR, name), d)
+        environment = {k: v for k, v in os.environ.items()
+                       if k not in ("DISPLAY", "WAYLAND_DISPLAY", "COLORTERM", "TMUX")}
+        command = f"cd {d} && {BINARY} --terminal; echo $? > status; exec cat"
+        subprocess.run([TMUX, "-S", self.socket, "-f", config, "new-session", "-d", "-x", "100",
+                        "-y", "30", command], check=True, env=environment)
+        try:
+            title = Page(TITLE, 100, 30, "256")
+            self.until(lambda s: title.shown(s, True), "the title page")
+            self.tmux("send-keys", "x")
+            self.until(left(TITLE), "the menu")
+            self.tmux("send-keys", "Escape")
+            end = time.monotonic() + PATIENCE
+            while not os.path.exists(os.path.join(d, "status")) and time.monotonic() < end:
+                time.sleep(0.02)
+            with open(os.path.join(d, "status")) as f:
+                self.assertEqual(f.read(), "0\n")
+            self.assertEqual(self.tmux("display", "-p", "#{alternate_on}").strip(), "0")
+            self.until(lambda s: all(not line.strip() for line in s.display), "the pane empty")
+        finally:
+            subprocess.run([TMUX, "-S", self.socket, "kill-server"], capture_output=True)
+            shutil.rmtree(d, ignore_errors=True)
 
 
 class Recording(unittest.TestCase):

@@ -1,6 +1,7 @@
 // The terminal's pictures in a real terminal: xterm as a VT340 with sixel graphics, under
-// Xvfb, running a command (the screen dumps drawn by show_dumps), its window captured and
-// each pixel read as the nearest VGA colour against the dump, where the painter said it put it.
+// Xvfb, running a command (the screen dumps drawn by show_dumps, or the program itself, typed
+// on with xdotool), its window captured and each pixel read as the nearest VGA colour against
+// the dump, where the painter said it put it.
 #include "x_session.h"
 
 #include "support/png_file.h"
@@ -9,9 +10,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace testing_support;
@@ -96,10 +100,98 @@ std::string mismatch(const Picture& window, const std::vector<int>& dump, const 
     return wrong == 0 ? "" : std::to_string(wrong) + " pixels differ, the first " + first;
 }
 
+// A text dump's attributes, 80 x 25, and its cursor's cell, from 0; none when it is not one.
+struct TextDump {
+    std::vector<int> attrs;
+    int cursor_row = 0, cursor_column = 0;
+};
+
+std::optional<TextDump> read_text_dump(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    std::string line;
+    if (!std::getline(in, line) || line != "text 80x25") return std::nullopt;
+    for (int row = 0; row < 25; ++row) std::getline(in, line); // the characters
+    TextDump d;
+    for (int row = 0; row < 25 && std::getline(in, line); ++row)
+        for (std::size_t at = 0; at + 1 < line.size(); at += 2)
+            d.attrs.push_back(std::stoi(line.substr(at, 2), nullptr, 16));
+    std::string word;
+    if (!(in >> word >> d.cursor_row >> d.cursor_column) || d.attrs.size() != 80u * 25u)
+        return std::nullopt;
+    --d.cursor_row, --d.cursor_column;
+    return d;
+}
+
+constexpr int cell_width = 6, cell_height = 13; // xterm's font, "fixed"
+
+std::string at(int x, int y, const std::string& what) {
+    return "at " + std::to_string(x) + ", " + std::to_string(y) + ": " + what;
+}
+
+// What differs between the window and a text page centred in its columns x rows: each pixel
+// of a cell of the page either the cell's colour or its background (the glyphs are xterm's
+// own), the cursor's cell left out; every pixel beyond the page xterm's own white, as the page
+// cleared the screen. Empty when nothing does.
+std::string page_mismatch(const Picture& window, const TextDump& page, int columns, int rows) {
+    if (window.width == 0) return "no capture";
+    const int left = (columns - 80) / 2, top = (rows - 25) / 2;
+    for (int y = 0; y < window.height; ++y)
+        for (int x = 0; x < window.width; ++x) {
+            const int column = x / cell_width - left, row = y / cell_height - top;
+            if (column < 0 || column >= 80 || row < 0 || row >= 25) {
+                if (window.at(x, y) != 0xFFFFFF) return at(x, y, "beyond the page, not white");
+                continue;
+            }
+            if (row == page.cursor_row && column == page.cursor_column) continue;
+            const int attr = page.attrs[static_cast<std::size_t>(row) * 80 + column];
+            const int shown = nearest_vga(window.at(x, y));
+            if (shown != (attr & 15) && shown != (attr >> 4 & 7))
+                return at(x, y,
+                          "colour " + std::to_string(shown) + " in a cell of attribute " +
+                              std::to_string(attr));
+        }
+    return "";
+}
+
+// The shell's screen as it made it before the run, blue over its columns x rows of then (the
+// cells that a resize added since are xterm's white): all of it but the cursor's cell at the
+// top left. Empty when the window shows it.
+std::string shell_mismatch(const Picture& window, int columns, int rows) {
+    if (window.width == 0) return "no capture";
+    const int width = std::min(window.width, columns * cell_width);
+    const int height = std::min(window.height, rows * cell_height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if ((x >= cell_width || y >= cell_height) && nearest_vga(window.at(x, y)) != 1)
+                return at(x, y, "colour " + std::to_string(nearest_vga(window.at(x, y))));
+    return "";
+}
+
+// xterm's 16 colours as the VGA's, in ANSI's order (ANSI's 1 is red, VGA's 4), on white: the
+// text pages' cells show their VGA colours, and the screen cleared shows white.
+std::vector<std::string> vga_colour_options() {
+    static constexpr int vga_of_ansi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+    std::vector<std::string> options = {"-bg", "white", "-fg", "black"};
+    for (int i = 0; i < 16; ++i) {
+        char resource[48];
+        std::snprintf(resource, sizeof resource, "XTerm*color%d: #%06X", i,
+                      vga_colours[vga_of_ansi[i & 7] | (i & 8)]);
+        options.insert(options.end(), {"-xrm", resource});
+    }
+    return options;
+}
+
+std::pair<int, int> cells_of(const std::string& geometry) {
+    int columns = 0, rows = 0;
+    std::sscanf(geometry.c_str(), "%dx%d", &columns, &rows);
+    return {columns, rows};
+}
+
 struct XtermCase {
     const char* name;
     const char* geometry; // in cells of xterm's 6 x 13 font
     int width;            // of the picture in pixels: 640 times a whole scale where it fits
+    const char* resized;  // the geometry the program's run is resized to
 };
 
 void PrintTo(const XtermCase& c, std::ostream* os) {
@@ -119,7 +211,8 @@ class XtermTest : public ::testing::TestWithParam<XtermCase> {
 
     // xterm as a VT340 with sixels, its window named npp-mnemo, running the command; the
     // window's id, 0 when none shows.
-    unsigned long start_xterm(const std::vector<std::string>& command) {
+    unsigned long start_xterm(const std::vector<std::string>& command,
+                              const std::vector<std::string>& options = {}) {
         std::vector<std::string> argv = {XTERM_PROGRAM,
                                          "-ti",
                                          "vt340",
@@ -130,8 +223,9 @@ class XtermTest : public ::testing::TestWithParam<XtermCase> {
                                          "-geometry",
                                          GetParam().geometry,
                                          "-T",
-                                         "npp-mnemo",
-                                         "-e"};
+                                         "npp-mnemo"};
+        argv.insert(argv.end(), options.begin(), options.end());
+        argv.push_back("-e");
         argv.insert(argv.end(), command.begin(), command.end());
         xterm = std::make_unique<Process>(argv, x->on_screen(dir.path()));
         return x->find_window(patience);
@@ -159,6 +253,26 @@ class XtermTest : public ::testing::TestWithParam<XtermCase> {
         return why;
     }
 
+    // Where the painter puts the picture in xterm's cells of that geometry, as show_dumps says.
+    std::optional<Placed> painters_placement(const std::string& geometry) {
+        const RunResult r = run_program(dir.path(),
+                                        {"--kind", "sixel", "--size", geometry, "--cell", "6x13",
+                                         "--placement", (dir / "placement.txt").string()},
+                                        "", SHOW_DUMPS_PROGRAM);
+        if (r.status != 0) return std::nullopt;
+        return read_placement(dir / "placement.txt");
+    }
+
+    // Captures the window until why() finds nothing wrong with what it shows; what it last
+    // found, empty when it came to show that.
+    template <class Why> std::string until_shown(unsigned long window, Why why) {
+        std::string last;
+        const auto end = std::chrono::steady_clock::now() + patience;
+        do last = why(x->capture(window));
+        while (!last.empty() && std::chrono::steady_clock::now() < end);
+        return last;
+    }
+
     TempDir dir;
     std::unique_ptr<XServer> x;
     std::unique_ptr<Process> xterm;
@@ -180,12 +294,73 @@ TEST_P(XtermTest, ShowsTheAnimationAfterChanges) {
     EXPECT_EQ(shows_dumps({"menu.txt", "diagram.txt", "flow1.txt", "flow2.txt", "flow3.txt"}), "");
 }
 
+// The program itself in xterm, typed on as a person does: the title page; the menu as its
+// headless dump is, at the painter's place, and again at the new place after xterm is
+// resized; the legend page, with nothing left of the picture; the menu again, and Esc: the run
+// ends with status 0 and xterm shows the shell's screen again, as it was before the run.
+TEST_P(XtermTest, TheProgramFromItsTitlePageToItsEnd) {
+    const RunResult r = run_headless(dir.path(), "dump:title.txt x wait:500 dump:menu.txt down "
+                                                 "enter wait:200 dump:legend.txt x wait:500 "
+                                                 "dump:again.txt esc");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto title = read_text_dump(dir / "title.txt"),
+               legend = read_text_dump(dir / "legend.txt");
+    const std::vector<int> menu = read_dump(dir / "menu.txt"), again = read_dump(dir / "again.txt");
+    ASSERT_TRUE(title && legend && !menu.empty() && !again.empty());
+    const auto first = painters_placement(GetParam().geometry);
+    const auto second = painters_placement(GetParam().resized);
+    ASSERT_TRUE(first && second && first->image && second->image);
+    ASSERT_EQ(first->width, GetParam().width);
+
+    const std::string script = "printf '\\033[44m\\033[2J'; \"$0\" --terminal; "
+                               "echo $? > status.txt; exec cat";
+    const unsigned long window =
+        start_xterm({"/bin/sh", "-c", script, NPP_BINARY}, vga_colour_options());
+    ASSERT_NE(window, 0u) << "no xterm window";
+    const auto [columns, rows] = cells_of(GetParam().geometry);
+    ASSERT_EQ(
+        until_shown(window,
+                    [&](const Picture& p) { return page_mismatch(p, *title, columns, rows); }),
+        "")
+        << "the title page";
+    x->type(window, {"x"});
+    ASSERT_EQ(until_shown(window, [&](const Picture& p) { return mismatch(p, menu, *first); }), "")
+        << "the menu";
+
+    const auto [new_columns, new_rows] = cells_of(GetParam().resized);
+    x->resize(window, new_columns * cell_width, new_rows * cell_height);
+    ASSERT_EQ(until_shown(window, [&](const Picture& p) { return mismatch(p, menu, *second); }), "")
+        << "the menu at its new place";
+    x->type(window, {"Down", "Return"});
+    ASSERT_EQ(until_shown(window,
+                          [&](const Picture& p) {
+                              return page_mismatch(p, *legend, new_columns, new_rows);
+                          }),
+              "")
+        << "the legend page alone";
+    x->type(window, {"x"});
+    ASSERT_EQ(until_shown(window, [&](const Picture& p) { return mismatch(p, again, *second); }),
+              "")
+        << "the menu again";
+
+    x->type(window, {"Escape"});
+    EXPECT_EQ(
+        until_shown(window, [&](const Picture& p) { return shell_mismatch(p, columns, rows); }), "")
+        << "the shell's screen";
+    std::string status;
+    const auto end = std::chrono::steady_clock::now() + patience;
+    while ((status = read_file(dir / "status.txt")).empty() &&
+           std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(milliseconds(20));
+    EXPECT_EQ(status, "0\n");
+}
+
 const XtermCase xterm_cases[] = {
-    {"OneToOne", "120x40", 640},
-    {"Twice", "220x80", 1280},
+    {"OneToOne", "120x40", 640, "220x80"},
+    {"Twice", "220x80", 1280, "90x30"},
     // 540 x 377 pixels above the bottom row: the largest 4:3 that fits, each pixel the
     // picture's nearest.
-    {"Smaller", "90x30", 502},
+    {"Smaller", "90x30", 502, "120x40"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Sizes, XtermTest, ::testing::ValuesIn(xterm_cases),
