@@ -45,13 +45,10 @@ class Pty:
         self.master, slave = os.openpty()
         fcntl.ioctl(self.master, termios.TIOCSWINSZ, struct.pack("HHHH", rows, columns, 0, 0))
 
-        def controlling_terminal():
-            os.setsid()
-            fcntl.ioctl(slave, termios.TIOCSCTTY, 0)
-
-        self.process = subprocess.Popen(args, cwd=run_dir, env=env, stdin=slave, stdout=slave,
-                                        stderr=subprocess.DEVNULL,
-                                        preexec_fn=controlling_terminal)
+        # The pty as the run's controlling terminal, in a session of its own: util-linux's
+        # setsid, which execs the program in its place.
+        self.process = subprocess.Popen(["setsid", "--ctty"] + args, cwd=run_dir, env=env,
+                                        stdin=slave, stdout=slave, stderr=subprocess.DEVNULL)
         os.close(slave)
         self.answer = answer
         self.lock = threading.Lock()

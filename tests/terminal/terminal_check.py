@@ -90,15 +90,13 @@ class Terminal:
         environment.update(env or {})
         self.err_path = os.path.join(self.dir, "stderr")
         err = open(self.err_path, "wb")
-        slave = self.slave
 
-        def controlling_terminal():
-            os.setsid()
-            fcntl.ioctl(slave, termios.TIOCSCTTY, 0)
-
-        self.process = subprocess.Popen([binary] + args, cwd=self.dir, env=environment,
-                                        stdin=slave, stdout=slave, stderr=err,
-                                        preexec_fn=controlling_terminal)
+        # The pty is the run's controlling terminal, in a session of its own, as a terminal's
+        # shell makes it: util-linux's setsid, which then execs the program in its place (a
+        # preexec_fn would run Python in the child of a process whose reader threads run, which
+        # can hang it before the program starts).
+        self.process = subprocess.Popen(["setsid", "--ctty", binary] + args, cwd=self.dir,
+                                        env=environment, stdin=self.slave, stdout=self.slave, stderr=err)
         err.close()
         self.reader = threading.Thread(target=self._read, daemon=True)
         self.reader.start()
