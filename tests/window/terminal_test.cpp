@@ -317,7 +317,10 @@ TEST_P(XtermTest, TheProgramFromItsTitlePageToItsEnd) {
     const unsigned long window =
         start_xterm({"/bin/sh", "-c", script, NPP_BINARY}, vga_colour_options());
     ASSERT_NE(window, 0u) << "no xterm window";
-    const auto [columns, rows] = cells_of(GetParam().geometry);
+    // Plain names, not a structured binding: the lambdas below take them, which clang 14 refuses
+    // for bindings.
+    const std::pair<int, int> cells = cells_of(GetParam().geometry);
+    const int columns = cells.first, rows = cells.second;
     ASSERT_EQ(
         until_shown(window,
                     [&](const Picture& p) { return page_mismatch(p, *title, columns, rows); }),
@@ -327,7 +330,8 @@ TEST_P(XtermTest, TheProgramFromItsTitlePageToItsEnd) {
     ASSERT_EQ(until_shown(window, [&](const Picture& p) { return mismatch(p, menu, *first); }), "")
         << "the menu";
 
-    const auto [new_columns, new_rows] = cells_of(GetParam().resized);
+    const std::pair<int, int> new_cells = cells_of(GetParam().resized);
+    const int new_columns = new_cells.first, new_rows = new_cells.second;
     x->resize(window, new_columns * cell_width, new_rows * cell_height);
     ASSERT_EQ(until_shown(window, [&](const Picture& p) { return mismatch(p, menu, *second); }), "")
         << "the menu at its new place";
