@@ -26,11 +26,9 @@ volatile sig_atomic_t reading_raw = 0;
 std::atomic<const char*> screen_goodbye{nullptr};
 std::atomic<bool> goodbye_written{false};
 
-// Writes the screen's goodbye once, unless the terminal takes nothing (a program that stopped
-// reading it, a flow stopped): the end of the run does not wait for it.
-void leave_screen() {
-    const char* bytes = screen_goodbye.load();
-    if (!bytes || goodbye_written.exchange(true)) return;
+// Writes bytes to the terminal, unless it takes nothing (a program that stopped reading it, a
+// flow stopped): the end of the run does not wait for it.
+void write_to_terminal(const char* bytes) {
     std::size_t left = std::strlen(bytes);
     while (left > 0) {
         pollfd out{STDOUT_FILENO, POLLOUT, 0};
@@ -41,6 +39,19 @@ void leave_screen() {
         bytes += n;
         left -= static_cast<std::size_t>(n);
     }
+}
+
+// Writes the screen's goodbye once.
+void leave_screen() {
+    const char* bytes = screen_goodbye.load();
+    if (!bytes || goodbye_written.exchange(true)) return;
+    write_to_terminal(bytes);
+}
+
+// Whether the process is in the terminal's foreground: from the background, setting the
+// terminal would stop it.
+bool in_foreground() {
+    return tcgetpgrp(STDIN_FILENO) == getpgrp();
 }
 
 // Continued after a stop: the shell took the terminal back in its own modes when the process
@@ -54,8 +65,7 @@ std::atomic<unsigned> continues{0};
 
 void continued(int /*unused*/) {
     const int saved = errno;
-    if (reading_raw && tcgetpgrp(STDIN_FILENO) == getpgrp())
-        tcsetattr(STDIN_FILENO, TCSANOW, &raw_modes);
+    if (reading_raw && in_foreground()) tcsetattr(STDIN_FILENO, TCSANOW, &raw_modes);
     ++continues;
     if (continue_fd >= 0) {
         const char byte = 1;
@@ -77,6 +87,19 @@ void restore_as_found() {
          now.c_cc[VMIN] != terminal_as_found.c_cc[VMIN] ||
          now.c_cc[VTIME] != terminal_as_found.c_cc[VTIME]))
         tcsetattr(STDIN_FILENO, TCSANOW, &terminal_as_found);
+}
+
+bool stop_for_the_shell() {
+    struct sigaction now {};
+    if (sigaction(SIGTSTP, nullptr, &now) == 0 && now.sa_handler == SIG_IGN) return false;
+    if (const char* bytes = screen_goodbye.load(); bytes && !goodbye_written.load())
+        write_to_terminal(bytes);
+    if (terminal_saved) tcsetattr(STDIN_FILENO, TCSANOW, &terminal_as_found);
+    // Sent to this thread, the stop takes the whole process before raise returns. An orphaned
+    // job's stop is discarded by the kernel: then the run simply goes on.
+    raise(SIGTSTP);
+    if (reading_raw && in_foreground()) tcsetattr(STDIN_FILENO, TCSANOW, &raw_modes);
+    return true;
 }
 
 int read_key() {

@@ -28,6 +28,12 @@ unsigned continued_so_far();
 // text must outlive the process.
 void leave_screen_with(const char* bytes);
 
+// Ctrl+Z typed to a display that reads the keys raw: the terminal given back to the shell as
+// remember found it (the bytes of leave_screen_with written, not for good), the process stopped
+// as the terminal's own Ctrl+Z stops it, and once continued the keys raw again. False, with
+// nothing done, when the run ignores the stop.
+bool stop_for_the_shell();
+
 // Puts the terminal back as remember found it, if it has changed since, after writing the
 // bytes of leave_screen_with; nothing before that call. Safe in a signal handler, and for a
 // thread that ends the run on a signal.

@@ -61,7 +61,7 @@ struct Reader::State {
 };
 
 Reader::Reader(const char* term) : state_(std::make_unique<State>()) {
-    // The terminal is read and set by the display itself; Ctrl+C comes as a key.
+    // The terminal is read and set by the display itself; Ctrl+C and Ctrl+Z come as keys.
     const int flags =
         TERMKEY_FLAG_UTF8 | TERMKEY_FLAG_CTRLC | TERMKEY_FLAG_NOTERMIOS | TERMKEY_FLAG_CONVERTKP;
     state_->tk = termkey_new_abstract(term && *term ? term : "xterm", flags);
@@ -111,6 +111,8 @@ Read Reader::keys(std::int64_t now_us, bool force) {
             const char c = static_cast<char>(key.code.codepoint);
             if (ctrl_key && (c == 'c' || c == 'C')) {
                 read.interrupt = true;
+            } else if (ctrl_key && (c == 'z' || c == 'Z')) {
+                read.stop = true;
             } else if (ctrl_key && (c == 'j' || c == 'J')) {
                 read.keys.push_back(enter); // LF, which some terminals send for Enter
             } else if (ctrl_key && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) {

@@ -21,6 +21,7 @@ inline constexpr int esc_wait_ms = 50;
 struct Read {
     std::vector<keyboard::Key> keys; // in the order typed
     bool interrupt = false;          // Ctrl+C came: the run ends as SIGINT ends it
+    bool stop = false;               // Ctrl+Z came: the run stops for the shell, until fg
     // What the terminal said of itself in the bytes, when it did: its cell size in pixels
     // (the answer to CSI 16 t), and its primary device attributes (the answer to CSI c), and
     // whether they list sixel.

@@ -200,13 +200,7 @@ class TerminalDisplay final : public Display, private video::LiveScreen {
             while (::read(resized_pipe[0], drained, sizeof drained) > 0) any = true;
             if (any) resize(measured(terminal_));
         }
-        if (const unsigned c = terminal::continued_so_far(); c != continues_) {
-            // Back from a stop: the shell had the terminal meanwhile, in its main screen.
-            continues_ = c;
-            send(hello);
-            text_->forget();
-            redraw();
-        }
+        if (terminal::continued_so_far() != continues_) come_back();
         for (;;) {
             pollfd in{STDIN_FILENO, POLLIN, 0};
             if (::poll(&in, 1, 0) != 1) break;
@@ -214,6 +208,14 @@ class TerminalDisplay final : public Display, private video::LiveScreen {
             read_terminal();
         }
         if (keys_.pending_until() <= now()) handle(keys_.settle(now()));
+    }
+
+    // Back from a stop: the shell had the terminal meanwhile, in its main screen.
+    void come_back() {
+        continues_ = terminal::continued_so_far();
+        send(hello);
+        text_->forget();
+        redraw();
     }
 
     // One read of what the terminal sent; it is there (poll said so).
@@ -230,6 +232,8 @@ class TerminalDisplay final : public Display, private video::LiveScreen {
     void handle(const terminal_keys::Read& read) {
         for (const keyboard::Key& key : read.keys) keyboard::press(key);
         if (read.interrupt) end_as_by(SIGINT);
+        // Ctrl+Z, as a terminal's programs take it: the shell gets the terminal until fg.
+        if (read.stop && terminal::stop_for_the_shell()) come_back();
         attributes_ = attributes_ || read.attributes;
         terminal_graphics::Terminal t = terminal_;
         if (read.cell_width > 0 && t.cell_width == 0) {

@@ -44,12 +44,16 @@ TEST(TerminalKeys, EscAloneIsAKeyOnceTheWaitIsOver) {
     EXPECT_EQ(codes(reader.take("\x1bOA", 300'000)), "0 72");
 }
 
-TEST(TerminalKeys, CtrlCInterruptsAndTheKeysBeforeItStay) {
+TEST(TerminalKeys, CtrlCInterruptsCtrlZStopsAndTheKeysBeforeThemStay) {
     Reader reader("xterm");
     const terminal_keys::Read read = reader.take("x\x03", 0);
     EXPECT_TRUE(read.interrupt);
+    EXPECT_FALSE(read.stop);
     EXPECT_EQ(codes(read), "120");
-    EXPECT_FALSE(reader.take("\x1a", 0).interrupt); // Ctrl+Z is the PC's code 26
+    const terminal_keys::Read stop = reader.take("y\x1a", 0);
+    EXPECT_TRUE(stop.stop);
+    EXPECT_FALSE(stop.interrupt);
+    EXPECT_EQ(codes(stop), "121"); // not the PC's code 26
 }
 
 TEST(TerminalKeys, TheTerminalsAnswersAmongTheKeys) {

@@ -64,11 +64,35 @@ class Screen(pyte.Screen):
                 self.cursor.attrs = self.cursor.attrs._replace(fg="bright" + SGR_BRIGHT[a])
 
 
+# A shell's job control, in brief: the session's leader on the pty runs the program as a job, in a
+# process group of its own in the terminal's foreground, and waits for its end. A process group
+# whose parent is outside its session is orphaned, and the kernel discards a Ctrl+Z's stop sent
+# to one; a job of a shell stops. The program's pid is the first line on standard error.
+JOB_SHELL = """
+import os, sys
+r, w = os.pipe()
+pid = os.fork()
+if pid == 0:
+    os.close(w)
+    os.setpgid(0, 0)
+    os.read(r, 1)  # in the foreground first: from the background the terminal stops it
+    os.execv(sys.argv[1], sys.argv[1:])
+os.setpgid(pid, pid)
+os.tcsetpgrp(0, pid)
+os.write(2, b"%d\\n" % pid)
+os.close(w)
+_, status = os.waitpid(pid, 0)
+code = os.waitstatus_to_exitcode(status)
+sys.exit(code if code >= 0 else 128 - code)
+"""
+
+
 class Terminal:
-    """The program started on a pty of its own, read by pyte on a thread."""
+    """The program started on a pty of its own, read by pyte on a thread; with job, as a job of
+    a shell on it (job_pid: the program's own)."""
 
     def __init__(self, args, columns=100, rows=30, env=None, answer=b"\x1b[?62;22c",
-                 binary=BINARY, display=None, cell=(0, 0)):
+                 binary=BINARY, display=None, cell=(0, 0), job=False):
         self.cell = cell  # a cell's size in pixels, as the pty tells it; 0 when it does not
         self.dir = tempfile.mkdtemp(prefix="npp-terminal-")
         for f in ("vga.drv", "191.bmp", "58.bmp"):
@@ -95,9 +119,16 @@ class Terminal:
         # shell makes it: util-linux's setsid, which then execs the program in its place (a
         # preexec_fn would run Python in the child of a process whose reader threads run, which
         # can hang it before the program starts).
-        self.process = subprocess.Popen(["setsid", "--ctty", binary] + args, cwd=self.dir,
+        leader = [sys.executable, "-c", JOB_SHELL] if job else []
+        self.process = subprocess.Popen(["setsid", "--ctty"] + leader + [binary] + args, cwd=self.dir,
                                         env=environment, stdin=self.slave, stdout=self.slave, stderr=err)
         err.close()
+        self.job_pid = self.process.pid
+        if job:
+            end = time.monotonic() + PATIENCE
+            while time.monotonic() < end and "\n" not in self.stderr():
+                time.sleep(0.01)
+            self.job_pid = int(self.stderr().split("\n")[0])
         self.reader = threading.Thread(target=self._read, daemon=True)
         self.reader.start()
 
@@ -275,6 +306,12 @@ class Page:
 
 
 ALT_SCREEN = 1049 << 5  # pyte keeps private modes shifted
+
+
+def stopped(pid):
+    """Whether the process is stopped, as /proc tells."""
+    with open(f"/proc/{pid}/stat") as f:
+        return f.read().rsplit(")", 1)[1].split()[0] == "T"
 
 
 def terminal_as_before(t, test):
@@ -503,7 +540,7 @@ class Keys(unittest.TestCase):
         ("Backspace, Tab, Shift+Tab", b"\x7f\t\x1b[Z", "8 9 0 15"),
         ("ASCII", b"aZ5 ", "97 90 53 32"),
         ("Cyrillic into code page 866", "Пяі".encode(), "143 239 105"),
-        ("Ctrl with a letter", b"\x01\x1a", "1 26"),
+        ("Ctrl with a letter (Ctrl+Z stops the run instead, as in a shell)", b"\x01\x02\x19", "1 2 25"),
     ]
 
     def codes(self, t, count):
@@ -692,6 +729,33 @@ class Endings(unittest.TestCase):
             self.assertFalse(termios.tcgetattr(t.slave)[3] & termios.ICANON, "left canonical")
             t.type(b"\x03")
             self.assertEqual(t.ended(), 130)
+            terminal_as_before(t, self)
+        finally:
+            t.close()
+
+    def test_ctrl_z_stops_the_run_for_the_shell(self):
+        """Ctrl+Z, as a terminal's programs take it: the terminal as found for the shell, the run
+        stopped; continued (fg), its modes and its page again, and Ctrl+Z was no key of its."""
+        t = Terminal(["--terminal"], job=True)
+        try:
+            t.until(lambda s: Page(TITLE, 100, 30, "16").shown(s), "the title page")
+            t.type(b"\x1a")
+            t.until(lambda s: ALT_SCREEN not in s.mode, "the main screen")
+            t._until(lambda: stopped(t.job_pid), "the run stopped", lambda: "")
+            terminal_as_before(t, self)
+            os.write(t.slave, b"\x1b[H\x1b[2J[1]+  Stopped   npp-mnemo\r\n$ fg\r\n")
+            t.until(lambda s: "Stopped" in s.display[0], "the shell's lines")
+            os.kill(t.job_pid, signal.SIGCONT)
+            t.until(lambda s: Page(TITLE, 100, 30, "16").shown(s) and
+                    not any("Stopped" in line or "fg" in line for line in s.display),
+                    "the title page anew")
+            self.assertIn(ALT_SCREEN, t.screen.mode)
+            self.assertFalse(termios.tcgetattr(t.slave)[3] & termios.ICANON, "left canonical")
+            # Still the title page: the stop was no key for the program.
+            t.type(b"x")
+            t.until(left(TITLE), "the menu")
+            t.type(b"\x1b")
+            self.assertEqual(t.ended(), 0)
             terminal_as_before(t, self)
         finally:
             t.close()
