@@ -6,18 +6,15 @@ frame against the headless shot of the same moment (PSNR), and the file whole or
 import json
 import math
 import os
-import shutil
 import signal
 import subprocess
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import recording_check as rc  # noqa: E402
 from PIL import Image  # noqa: E402
 
-failures = rc.failures
 check = rc.check
 
 
@@ -120,16 +117,11 @@ def check_whole_or_nothing(binary, work):
 
 def main():
     binary, run_dir = sys.argv[1], sys.argv[2]
-    with tempfile.TemporaryDirectory() as work:
-        for f in ("vga.drv", "191.bmp", "58.bmp"):
-            shutil.copy(os.path.join(run_dir, f), work)
+    with rc.work_dir(run_dir) as work:
         check_pass(binary, work)
         check_run(binary, work)
         check_whole_or_nothing(binary, work)
-    if failures:
-        print(f"{len(failures)} failed")
-        sys.exit(1)
-    print("all checked")
+    rc.report()
 
 
 if __name__ == "__main__":

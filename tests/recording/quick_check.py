@@ -6,26 +6,19 @@ rest of the pass, which took none of the program's time, shows in no frame. With
 same keys leave the pass running there.
   quick_check.py BINARY RUN_DIR"""
 import os
-import shutil
 import subprocess
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import gif_frames  # noqa: E402
+import recording_check as rc  # noqa: E402
 from PIL import Image  # noqa: E402
 
 # The title page until 1000 ms, the menu until 1500, a pass from 1500; Down is typed at 2500,
 # during the step from 2400 to 2550, and the menu reads it at 2550; Esc ends the run at 4550.
 KEYS = "wait:1000 x wait:500 enter wait:1000 down wait:2000 esc"
 
-failures = []
-
-
-def check(ok, what):
-    if not ok:
-        failures.append(what)
-        print("FAIL:", what)
+check = rc.check
 
 
 def run(binary, work, *args):
@@ -42,9 +35,7 @@ def shot(binary, work, keys, name):
 
 def main():
     binary, run_dir = sys.argv[1], sys.argv[2]
-    with tempfile.TemporaryDirectory() as work:
-        for f in ("vga.drv", "191.bmp", "58.bmp"):
-            shutil.copy(os.path.join(run_dir, f), work)
+    with rc.work_dir(run_dir) as work:
         step = shot(binary, work, "wait:1000 x wait:500 enter wait:1040", "step.png")
         later = shot(binary, work, "wait:1000 x wait:500 enter wait:1060", "later.png")
         menu = shot(binary, work, "x down", "menu.png")
@@ -57,10 +48,7 @@ def main():
             check(quick.picture(quick.frame_at(ms)) == want, f"--quick at {ms} ms: not {what}")
         check(plain.picture(plain.frame_at(2560)) == later,
               "without --quick at 2560 ms: not the pass's step")
-    if failures:
-        print(f"{len(failures)} failed")
-        sys.exit(1)
-    print("all checked")
+    rc.report()
 
 
 if __name__ == "__main__":

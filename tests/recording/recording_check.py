@@ -6,6 +6,7 @@ frame as shown against the headless shot of the same moment, pixel for pixel. A 
 9-dot cell loses its 9th dot, and each of the 480 rows shows the one or two of the 400 rows that
 it covers, mixed by the share of each (channel by channel, in 256ths, rounded down).
   recording_check.py BINARY RUN_DIR"""
+import contextlib
 import math
 import os
 import shutil
@@ -156,21 +157,33 @@ def run(binary, work, keys, *extra):
                           capture_output=True, text=True)
 
 
-def main():
-    binary, run_dir = sys.argv[1], sys.argv[2]
+@contextlib.contextmanager
+def work_dir(run_dir):
+    """A directory of its own for the runs, holding the program's three files."""
     with tempfile.TemporaryDirectory() as work:
         for f in ("vga.drv", "191.bmp", "58.bmp"):
             shutil.copy(os.path.join(run_dir, f), work)
+        yield work
+
+
+def report():
+    """The checks' verdict, as the exit status."""
+    if failures:
+        print(f"{len(failures)} failed")
+        sys.exit(1)
+    print("all checked")
+
+
+def main():
+    binary, run_dir = sys.argv[1], sys.argv[2]
+    with work_dir(run_dir) as work:
         whole_size = check_whole_run(binary, work)
         check_played_once(binary, work)
         check_last_screen_time(binary, work)
         check_scaled(binary, work)
         check_pass_alone(binary, work)
         check_interrupted(binary, work, whole_size)
-    if failures:
-        print(f"{len(failures)} failed")
-        sys.exit(1)
-    print("all checked")
+    report()
 
 
 def check_whole_run(binary, work):
