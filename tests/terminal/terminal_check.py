@@ -324,6 +324,17 @@ def terminal_as_before(t, test):
         test.assertTrue(t.written.endswith(b"\x1b[?1049l"), t.written[-60:])
 
 
+def shell_then_fg(t, pid):
+    """While the run is stopped, the shell writes on the terminal; continued (fg), the run
+    draws its title page anew over the shell's lines."""
+    os.write(t.slave, b"\x1b[H\x1b[2J[1]+  Stopped   npp-mnemo\r\n$ fg\r\n")
+    t.until(lambda s: "Stopped" in s.display[0], "the shell's lines")
+    os.kill(pid, signal.SIGCONT)
+    t.until(lambda s: Page(TITLE, 100, 30, "16").shown(s) and
+            not any("Stopped" in line or "fg" in line for line in s.display),
+            "the title page anew")
+
+
 def left(dump):
     """A predicate: none of the page's lines of text is on the screen any more, which the
     graphics screen, drawn as pictures or symbols, never shows as text."""
@@ -720,12 +731,7 @@ class Endings(unittest.TestCase):
             _, status = os.waitpid(t.process.pid, os.WUNTRACED)
             self.assertTrue(os.WIFSTOPPED(status))
             termios.tcsetattr(t.slave, termios.TCSANOW, t.before)
-            os.write(t.slave, b"\x1b[H\x1b[2J[1]+  Stopped   npp-mnemo\r\n$ fg\r\n")
-            t.until(lambda s: "Stopped" in s.display[0], "the shell's lines")
-            os.kill(t.process.pid, signal.SIGCONT)
-            t.until(lambda s: Page(TITLE, 100, 30, "16").shown(s) and
-                    not any("Stopped" in line or "fg" in line for line in s.display),
-                    "the title page anew")
+            shell_then_fg(t, t.process.pid)
             self.assertFalse(termios.tcgetattr(t.slave)[3] & termios.ICANON, "left canonical")
             t.type(b"\x03")
             self.assertEqual(t.ended(), 130)
@@ -743,12 +749,7 @@ class Endings(unittest.TestCase):
             t.until(lambda s: ALT_SCREEN not in s.mode, "the main screen")
             t._until(lambda: stopped(t.job_pid), "the run stopped", lambda: "")
             terminal_as_before(t, self)
-            os.write(t.slave, b"\x1b[H\x1b[2J[1]+  Stopped   npp-mnemo\r\n$ fg\r\n")
-            t.until(lambda s: "Stopped" in s.display[0], "the shell's lines")
-            os.kill(t.job_pid, signal.SIGCONT)
-            t.until(lambda s: Page(TITLE, 100, 30, "16").shown(s) and
-                    not any("Stopped" in line or "fg" in line for line in s.display),
-                    "the title page anew")
+            shell_then_fg(t, t.job_pid)
             self.assertIn(ALT_SCREEN, t.screen.mode)
             self.assertFalse(termios.tcgetattr(t.slave)[3] & termios.ICANON, "left canonical")
             # Still the title page: the stop was no key for the program.
