@@ -70,14 +70,16 @@ void* watch(void* /*unused*/) {
 
 } // namespace
 
+bool ignored(int sig) {
+    struct sigaction found {};
+    return sigaction(sig, nullptr, &found) == 0 && found.sa_handler == SIG_IGN;
+}
+
 bool start(void (*end)(int sig)) {
     end_on = end;
     sigemptyset(&watched);
-    for (const int sig : ending_signals()) {
-        struct sigaction found {};
-        if (sigaction(sig, nullptr, &found) == 0 && found.sa_handler == SIG_IGN) continue;
-        sigaddset(&watched, sig);
-    }
+    for (const int sig : ending_signals())
+        if (!ignored(sig)) sigaddset(&watched, sig);
     // Blocked here and so in every thread started later (SDL's among them): a signal sent to
     // the process comes to the watcher alone. One that a write raises in its own thread
     // (SIGXFSZ) stays pending there, and the write fails.

@@ -17,6 +17,9 @@ namespace signal_watch {
 // started after this call. False with errno set when the thread cannot be started.
 bool start(void (*end)(int sig));
 
+// The process ignores sig (SIG_IGN): whoever started it asked so, or the run did.
+bool ignored(int sig);
+
 // A signal is ending the run: the watching thread has it, or is about to.
 bool ending();
 

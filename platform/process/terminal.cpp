@@ -2,6 +2,8 @@
 // back when the run ends.
 #include "process/terminal.h"
 
+#include "process/signal_watch.h"
+
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
@@ -90,8 +92,7 @@ void restore_as_found() {
 }
 
 bool stop_for_the_shell() {
-    struct sigaction now {};
-    if (sigaction(SIGTSTP, nullptr, &now) == 0 && now.sa_handler == SIG_IGN) return false;
+    if (signal_watch::ignored(SIGTSTP)) return false;
     if (const char* bytes = screen_goodbye.load(); bytes && !goodbye_written.load())
         write_to_terminal(bytes);
     if (terminal_saved) tcsetattr(STDIN_FILENO, TCSANOW, &terminal_as_found);

@@ -21,6 +21,7 @@ struct Terminal {
     Colours colours = Colours::c16;
     int columns = 80, rows = 24;         // its size in cells
     int cell_width = 0, cell_height = 0; // a cell in pixels; 0 when the terminal does not say
+    bool operator==(const Terminal&) const = default;
 };
 
 // How a terminal draws pictures, from the environment it gave us (TERM, TERM_PROGRAM,
@@ -37,7 +38,6 @@ struct Placement {
     int column = 0, row = 0;   // its top left cell, from 0
     int columns = 0, rows = 0; // the cells it covers; none when the terminal has no room
     int width = 0, height = 0; // its size in pixels (an image) or in dots (symbols)
-    bool operator==(const Placement&) const = default;
 };
 
 class Painter {

@@ -7,6 +7,7 @@
 #include "pc/keyboard.h"
 #include "pc/machine.h"
 #include "process/ending.h"
+#include "process/signal_watch.h"
 #include "process/terminal.h"
 #include "process/write_all.h"
 #include "terminal/graphics.h"
@@ -19,7 +20,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
-#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -34,9 +34,6 @@
 
 namespace host {
 namespace {
-
-// Presents come no more often than the VGA showed frames.
-constexpr std::int64_t frame_us = 1'000'000 / render::vga_hz;
 
 // How long the terminal may take to answer the queries at the start.
 constexpr std::int64_t answer_wait_us = 200'000;
@@ -67,14 +64,9 @@ void resized(int /*unused*/) {
     errno = saved;
 }
 
-bool ignored(int sig) {
-    struct sigaction now {};
-    return sigaction(sig, nullptr, &now) == 0 && now.sa_handler == SIG_IGN;
-}
-
 // The run ends as the signal would end it, on the signal thread, unless the run ignores it.
 void end_as_by(int sig) {
-    if (ignored(sig)) return;
+    if (signal_watch::ignored(sig)) return;
     ::kill(::getpid(), sig);
     for (;;) ::pause(); // the signal thread ends the process
 }
@@ -106,9 +98,7 @@ terminal_graphics::Terminal measured(terminal_graphics::Terminal t) {
 class TerminalDisplay final : public Display, private video::LiveScreen {
   public:
     TerminalDisplay() {
-        // The kernel lets a sleep end up to 50 us late by default, to gather wake-ups; over
-        // the 404 delays of an animation pass that alone would add 20 ms.
-        prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+        live_clock::tighten_timer_slack();
     }
 
     bool detect() override {
@@ -214,7 +204,6 @@ class TerminalDisplay final : public Display, private video::LiveScreen {
     void come_back() {
         continues_ = terminal::continued_so_far();
         send(hello);
-        text_->forget();
         redraw();
     }
 
@@ -244,31 +233,32 @@ class TerminalDisplay final : public Display, private video::LiveScreen {
             sixel_ = true;
             if (painter_) t.kind = terminal_graphics::detect_kind(true);
         }
-        if (painter_ && (t.cell_width != terminal_.cell_width || t.kind != terminal_.kind))
-            resize(t);
-        else
-            terminal_ = t;
+        resize(t);
     }
 
-    // The terminal's size or kind changed: everything is sent anew.
+    // The terminal's size, cells or kind changed: everything is sent anew.
     void resize(const terminal_graphics::Terminal& t) {
-        if (t.columns == terminal_.columns && t.rows == terminal_.rows &&
-            t.cell_width == terminal_.cell_width && t.cell_height == terminal_.cell_height &&
-            t.kind == terminal_.kind)
-            return;
+        if (t == terminal_) return;
         terminal_ = t;
-        if (!painter_) return;
-        text_->forget();
-        redraw();
+        if (painter_) redraw();
     }
 
     // What the terminal shows is lost: the next present sends all.
     void redraw() {
-        send(painter_->erase());
+        std::string out;
+        lose(out);
+        send(out);
+        presenter_.redraw_all();
+    }
+
+    // Nothing of what was sent is on the terminal any more: out takes the painter's pictures
+    // off it, and the next draw of either mode sends all.
+    void lose(std::string& out) {
+        out += painter_->erase();
         painter_->reset(terminal_);
+        text_->forget();
         notice_shown_ = false;
         cleared_ = false;
-        presenter_.redraw_all();
     }
 
     void sleep(std::int64_t deadline, std::int64_t present_at) override {
@@ -292,11 +282,7 @@ class TerminalDisplay final : public Display, private video::LiveScreen {
         std::string out;
         if (graphics != graphics_) {
             graphics_ = graphics;
-            out += painter_->erase();
-            painter_->reset(terminal_);
-            text_->forget();
-            notice_shown_ = false;
-            cleared_ = false;
+            lose(out);
         }
         if (graphics) {
             // The painter draws over a screen cleared, with the cursor out of sight.
@@ -330,7 +316,7 @@ class TerminalDisplay final : public Display, private video::LiveScreen {
     terminal_keys::Reader keys_{std::getenv("TERM")};
     std::unique_ptr<terminal_text::Screen> text_;
     std::unique_ptr<terminal_graphics::Painter> painter_;
-    video::Presenter presenter_{frame_us};
+    video::Presenter presenter_{render::frame_us};
     bool graphics_ = false;     // the mode last presented
     bool notice_shown_ = false; // the terminal too small, and told so
     bool cleared_ = false;      // the terminal cleared for the painter

@@ -4,10 +4,16 @@
 #include "pc/keyboard.h"
 #include "process/terminal.h"
 
+#include <sys/prctl.h>
+
 #include <cerrno>
 #include <ctime>
 
 namespace live_clock {
+
+void tighten_timer_slack() {
+    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+}
 
 std::int64_t monotonic_us() {
     timespec ts{};

@@ -6,6 +6,10 @@
 
 namespace live_clock {
 
+// The kernel lets a sleep end up to 50 us late by default, to gather wake-ups; over the 404
+// delays of an animation pass that alone would add 20 ms. A live display takes 1 ns instead.
+void tighten_timer_slack();
+
 // The monotonic clock, in microseconds.
 std::int64_t monotonic_us();
 

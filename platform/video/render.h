@@ -22,6 +22,8 @@ inline constexpr int text_height = 400;
 // hidden for 16; blinking characters are shown for 32 and hidden for 32. Every display draws
 // the text screen of a moment in the phases of that moment, counted from the program's clock.
 inline constexpr std::int64_t vga_hz = 70;
+// A frame of the VGA's: the live displays present no more often.
+inline constexpr std::int64_t frame_us = 1'000'000 / vga_hz;
 inline constexpr std::int64_t cursor_frames = 16;
 inline constexpr std::int64_t blink_frames = 32;
 

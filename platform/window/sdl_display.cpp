@@ -19,7 +19,6 @@
 
 #include <SDL.h>
 
-#include <sys/prctl.h>
 
 #include <algorithm>
 #include <climits>
@@ -30,9 +29,6 @@
 
 namespace host {
 namespace {
-
-// Presents come no more often than the VGA showed frames.
-constexpr std::int64_t frame_us = 1'000'000 / render::vga_hz;
 
 // The largest window drawn in, a side: SDL's framebuffer holds at most 2 GiB, reached at
 // 23171 x 23171, and one of 16384 x 16384 is already 1 GiB. A window made larger (possible
@@ -63,9 +59,7 @@ bool connection_lost = false;
 class WindowDisplay final : public Display, private video::LiveScreen {
   public:
     explicit WindowDisplay(const WindowOptions& options) : options_(options) {
-        // The kernel lets a sleep end up to 50 us late by default, to gather wake-ups; over
-        // the 404 delays of an animation pass that alone would add 20 ms.
-        prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+        live_clock::tighten_timer_slack();
     }
 
     bool detect() override {
@@ -329,7 +323,7 @@ class WindowDisplay final : public Display, private video::LiveScreen {
     int window_w_ = 0, window_h_ = 0;
     scaler::Box view_;
     scaler::Fit graphics_fit_, text_fit_;
-    video::Presenter presenter_{frame_us};
+    video::Presenter presenter_{render::frame_us};
     std::vector<SDL_Rect> changed_; // the window's areas drawn in the present in hand
     key_hint::Title key_hint_{options_.quick};
     const char* title_ = program_name; // the window's title, as set
