@@ -44,10 +44,6 @@ std::uint32_t nearest_256(std::uint32_t rgb) {
     return static_cast<std::uint32_t>(best);
 }
 
-void append_number(std::string& out, std::uint32_t n) {
-    out += std::to_string(n);
-}
-
 constexpr char32_t nothing_sent = std::numeric_limits<char32_t>::max();
 
 } // namespace
@@ -56,59 +52,24 @@ bool Screen::fits(int columns, int rows) {
     return columns >= vga::columns && rows >= vga::rows;
 }
 
-std::uint32_t Screen::colour(std::uint32_t rgb, int vga_index) const {
+// The colour in the terminal's terms: 0xRRGGBB, one of xterm's 256, or one of ANSI's 16 (the
+// bright eight as aixterm's bright colours, which terminals show as such; bold would make many
+// of them draw a bolder face instead).
+int Screen::colour(std::uint32_t rgb, int vga_index) const {
     switch (colours_) {
     case terminal_graphics::Colours::truecolor:
-        return rgb;
+        return static_cast<int>(rgb);
     case terminal_graphics::Colours::c256:
-        return nearest_256(rgb);
+        return static_cast<int>(nearest_256(rgb));
     case terminal_graphics::Colours::c16:
         break;
     }
-    return static_cast<std::uint32_t>(vga_index);
-}
-
-// The colours of what is written next, as one SGR sequence naming those that change.
-void Screen::style(std::string& out, std::uint32_t fg, std::uint32_t bg) {
-    if (fg == fg_ && bg == bg_) return;
-    out += "\x1b[";
-    const auto add = [&](std::uint32_t c, bool text) {
-        switch (colours_) {
-        case terminal_graphics::Colours::truecolor:
-            out += text ? "38;2;" : "48;2;";
-            append_number(out, c >> 16 & 255);
-            out += ';';
-            append_number(out, c >> 8 & 255);
-            out += ';';
-            append_number(out, c & 255);
-            break;
-        case terminal_graphics::Colours::c256:
-            out += text ? "38;5;" : "48;5;";
-            append_number(out, c);
-            break;
-        case terminal_graphics::Colours::c16:
-            // The bright eight as the bright colours of aixterm, which terminals show as such;
-            // bold would make many of them draw a bolder face instead.
-            append_number(out, (c & 8 ? (text ? 90 : 100) : (text ? 30 : 40)) +
-                                   static_cast<std::uint32_t>(ansi(static_cast<int>(c & 7))));
-            break;
-        }
-    };
-    if (fg != fg_) add(fg, true);
-    if (fg != fg_ && bg != bg_) out += ';';
-    if (bg != bg_) add(bg, false);
-    out += 'm';
-    fg_ = fg;
-    bg_ = bg;
+    return ansi(vga_index & 7) | (vga_index & 8);
 }
 
 void Screen::move(std::string& out, int row, int col) {
     if (row == cursor_row_ && col == cursor_col_) return;
-    out += "\x1b[";
-    append_number(out, static_cast<std::uint32_t>(row + 1));
-    out += ';';
-    append_number(out, static_cast<std::uint32_t>(col + 1));
-    out += 'H';
+    terminal_graphics::move_to(row, col, out);
     cursor_row_ = row;
     cursor_col_ = col;
 }
@@ -120,7 +81,7 @@ std::string Screen::draw(const vga::Adapter& a, const video::Presenter::Update& 
     bool all = update.whole || !known_;
     if (!known_) {
         out += "\x1b[0m\x1b[2J";
-        fg_ = bg_ = -1;
+        pen_ = terminal_graphics::Pen(colours_);
         cursor_row_ = cursor_col_ = -1;
         cursor_shown_ = true; // hidden below, whatever it was
         for (Sent& s : sent_) s.ch = nothing_sent;
@@ -132,6 +93,9 @@ std::string Screen::draw(const vga::Adapter& a, const video::Presenter::Update& 
              ++row)
             looked[static_cast<std::size_t>(row)] = true;
 
+    std::array<int, 16> palette{};
+    for (int i = 0; i < 16; ++i)
+        palette[static_cast<std::size_t>(i)] = colour(a.palette[static_cast<std::size_t>(i)], i);
     const render::Phases phases = update.phases;
     for (int row = 0; row < vga::rows; ++row) {
         if (!looked[static_cast<std::size_t>(row)]) continue;
@@ -139,8 +103,9 @@ std::string Screen::draw(const vga::Adapter& a, const video::Presenter::Update& 
             const vga::Cell& cell = a.cell(row, col);
             const int fg = cell.attr & 15, bg = (cell.attr >> 4) & 7;
             const bool shown = !(cell.attr & 0x80) || phases.blink_on;
-            const Sent want{shown ? cp866::unicode[cell.ch] : U' ', colour(a.palette[fg], fg),
-                            colour(a.palette[bg], bg)};
+            const Sent want{shown ? cp866::unicode[cell.ch] : U' ',
+                            palette[static_cast<std::size_t>(fg)],
+                            palette[static_cast<std::size_t>(bg)]};
             Sent& sent = sent_[vga::Adapter::cell_at(row, col)];
             if (want == sent) continue;
             // The cursor out of the way while the cells change under it.
@@ -149,7 +114,7 @@ std::string Screen::draw(const vga::Adapter& a, const video::Presenter::Update& 
                 cursor_shown_ = false;
             }
             move(out, top + row, left + col);
-            style(out, want.fg, want.bg);
+            pen_.set(want.fg, want.bg, out);
             cp866::append_utf8(out, want.ch);
             sent = want;
             // At the terminal's last column the cursor stays, or wraps: where is not certain.

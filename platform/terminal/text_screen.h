@@ -5,6 +5,7 @@
 #pragma once
 
 #include "terminal/graphics.h"
+#include "terminal/graphics_pen.h"
 #include "video/presenter.h"
 
 #include <array>
@@ -15,7 +16,7 @@ namespace terminal_text {
 
 class Screen {
   public:
-    explicit Screen(terminal_graphics::Colours colours) : colours_(colours) {}
+    explicit Screen(terminal_graphics::Colours colours) : colours_(colours), pen_(colours) {}
 
     // What the terminal shows is lost (cleared, resized, drawn over): the next draw sends all.
     void forget() { known_ = false; }
@@ -36,20 +37,19 @@ class Screen {
     // terminal's terms (0xRRGGBB, or a colour number).
     struct Sent {
         char32_t ch = 0;
-        std::uint32_t fg = 0, bg = 0;
+        int fg = 0, bg = 0;
         bool operator==(const Sent&) const = default;
     };
 
-    std::uint32_t colour(std::uint32_t rgb, int vga_index) const;
-    void style(std::string& out, std::uint32_t fg, std::uint32_t bg);
+    int colour(std::uint32_t rgb, int vga_index) const;
     void move(std::string& out, int row, int col);
 
     terminal_graphics::Colours colours_;
     bool known_ = false; // sent_ is what the terminal shows
     std::array<Sent, std::size_t{vga::columns} * vga::rows> sent_{};
-    // The terminal's state as last left: its colours (-1: not known), its cursor's place (-1:
-    // not known) and whether the cursor shows.
-    std::int64_t fg_ = -1, bg_ = -1;
+    // The terminal's state as last left: its colours, its cursor's place (-1: not known) and
+    // whether the cursor shows.
+    terminal_graphics::Pen pen_;
     int cursor_row_ = -1, cursor_col_ = -1;
     bool cursor_shown_ = false;
 };
