@@ -62,12 +62,11 @@ void kitty(const std::vector<std::uint32_t>& rgb, int width, int height, int cel
 }
 
 // iTerm2's inline file, a PNG, over its size in pixels.
-void iterm2(const std::vector<std::uint32_t>& rgb, int width, int height, std::string& out) {
-    const render::Image image{width, height, rgb};
+void iterm2(const render::Image& image, std::string& out) {
     std::string png, error;
     if (!render::encode_png(image, png, error)) return;
     out += "\x1b]1337;File=inline=1;size=" + std::to_string(png.size()) +
-           ";width=" + std::to_string(width) + "px;height=" + std::to_string(height) +
+           ";width=" + std::to_string(image.width) + "px;height=" + std::to_string(image.height) +
            "px;preserveAspectRatio=0:";
     base64(png, 0, png.size(), out);
     out += '\a';
@@ -78,7 +77,7 @@ void iterm2(const std::vector<std::uint32_t>& rgb, int width, int height, std::s
 struct Images::State {
     Terminal terminal;
     Placement placement;
-    std::vector<std::uint32_t> rgb;
+    render::Image image; // the image being sent
     long long kept = 0; // pixels of the images kitty keeps
 };
 
@@ -96,8 +95,10 @@ void Images::draw(const Box& box, const render::Image& picture, const Axis& acro
     const int cw = s.terminal.cell_width, ch = s.terminal.cell_height;
     const int cells = box.right - box.left + 1, rows = box.bottom - box.top + 1;
     const int w = cells * cw, h = rows * ch;
-    s.rgb.resize(static_cast<std::size_t>(w) * h);
-    std::uint32_t* px = s.rgb.data();
+    s.image.width = w;
+    s.image.height = h;
+    s.image.rgb.resize(static_cast<std::size_t>(w) * h);
+    std::uint32_t* px = s.image.rgb.data();
     for (int y = 0; y < h; ++y) {
         const int sy = down.source[static_cast<std::size_t>(box.top) * ch + y];
         for (int x = 0; x < w; ++x) {
@@ -110,14 +111,14 @@ void Images::draw(const Box& box, const render::Image& picture, const Axis& acro
     move_to(s.placement.row + box.top, s.placement.column + box.left, out);
     switch (s.terminal.kind) {
     case Kind::kitty:
-        kitty(s.rgb, w, h, cells, rows, out);
+        kitty(s.image.rgb, w, h, cells, rows, out);
         s.kept += static_cast<long long>(w) * h;
         break;
     case Kind::iterm2:
-        iterm2(s.rgb, w, h, out);
+        iterm2(s.image, out);
         break;
     default:
-        sixel(s.rgb, w, h, out);
+        sixel(s.image.rgb, w, h, out);
         break;
     }
 }

@@ -66,7 +66,6 @@ Placement place(const Terminal& t) {
 
 Axis make_axis(int along, int size, int cell, int cells, bool overlapping) {
     Axis a;
-    a.cell = cell;
     a.first.resize(along);
     a.last.resize(along);
     // Pixel x covers [x, x + 1) of the picture, so [x * size / along, (x + 1) * size / along)

@@ -28,7 +28,6 @@ struct Box {
 struct Axis {
     std::vector<int> first, last;
     std::vector<int> source;
-    int cell = 1; // pixels or dots a cell
 };
 // along: the picture's pixels, size: the placement's width or height, cell: the pixels or
 // dots of a cell, cells: the placement's columns or rows; overlapping: a dot's look comes

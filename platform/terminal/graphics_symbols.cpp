@@ -6,6 +6,8 @@
 // every cell keeps the picture's own colours.
 #include "terminal/graphics_symbols.h"
 
+#include "cp866.h"
+
 #include <chafa.h>
 
 #include <algorithm>
@@ -43,24 +45,6 @@ Spans spans(int along, int size) {
             static_cast<int>(std::min<long long>((hi + size - 1) / size, along)) - s.from[d];
     }
     return s;
-}
-
-void put_utf8(char32_t c, std::string& out) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | c >> 6);
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | c >> 12);
-        out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | c >> 18);
-        out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
-        out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
 }
 
 // A cell's colours in its four quarters: top left, top right, bottom left, bottom right.
@@ -248,7 +232,7 @@ void Symbols::draw(const Box& box, const render::Image& picture, Pen& pen, std::
                 out += 'C';
             }
             pen.set(c.fg, c.bg, out);
-            put_utf8(c.ch, out);
+            cp866::append_utf8(out, c.ch);
             at = column + 1;
             sent = c;
         }
