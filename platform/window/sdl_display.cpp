@@ -143,8 +143,12 @@ class WindowDisplay final : public Display, private video::LiveScreen {
             break;
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_CLOSE) window_closed();
-            // Uncovered, or a new size: the window is drawn and shown anew.
-            if (event.window.event == SDL_WINDOWEVENT_EXPOSED) presenter_.redraw_all();
+            // Uncovered: the framebuffer, which holds the picture as drawn, shown again; drawn
+            // anew only where it is not valid (a new size, nothing drawn yet).
+            if (event.window.event == SDL_WINDOWEVENT_EXPOSED &&
+                (!surface_ || SDL_UpdateWindowSurface(window_) != 0))
+                presenter_.redraw_all();
+            // A new size: the window is drawn and shown anew.
             if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                 presenter_.redraw_all();
                 keep_within_largest();

@@ -324,6 +324,18 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ResizeTest,
 // cell) turn on and off by themselves: over a few seconds the window shows the page with all
 // shown, with the cursor alone hidden (it blinks twice as fast) and with the words hidden, and
 // never anything else.
+// Uncovered, the window shows its picture again, though the menu waiting for a key draws
+// nothing new.
+TEST_F(WindowTest, ShowsItsPictureAgainOnceUncovered) {
+    const unsigned long window = start();
+    ASSERT_NE(window, 0u) << "no window named npp-mnemo: " << program->err();
+    ASSERT_NO_FATAL_FAILURE(reach(window, 1));
+    x->cover(window);
+    EXPECT_EQ(shows(window, read_shot(dir / "menu.png")), "");
+    x->type(window, {"Escape"});
+    EXPECT_EQ(program->wait(patience), 0) << program->err();
+}
+
 TEST_F(WindowTest, BlinksTheTitlePageAndItsCursor) {
     headless("shot:" + (dir / "title.png").string() + " dump:" + (dir / "title.txt").string());
     const Picture shown = read_shot(dir / "title.png");

@@ -432,6 +432,27 @@ void XServer::destroy(unsigned long window) const {
     with_display(display_, [&](Display* d) { XDestroyWindow(d, window); });
 }
 
+void XServer::cover(unsigned long window) const {
+    with_display(display_, [&](Display* d) {
+        XWindowAttributes shown{};
+        XGetWindowAttributes(d, window, &shown);
+        int x = 0, y = 0;
+        ::Window child = 0;
+        XTranslateCoordinates(d, window, DefaultRootWindow(d), 0, 0, &x, &y, &child);
+        XSetWindowAttributes white{};
+        white.override_redirect = True;
+        white.background_pixel = WhitePixel(d, DefaultScreen(d));
+        const ::Window over = XCreateWindow(
+            d, DefaultRootWindow(d), x, y, static_cast<unsigned>(shown.width),
+            static_cast<unsigned>(shown.height), 0, CopyFromParent, InputOutput, CopyFromParent,
+            CWOverrideRedirect | CWBackPixel, &white);
+        XMapRaised(d, over);
+        XSync(d, False); // mapped and painted white over the window
+        XDestroyWindow(d, over);
+        XSync(d, False);
+    });
+}
+
 void XServer::kill_client(unsigned long window) const {
     with_display(display_, [&](Display* d) { XKillClient(d, window); });
 }

@@ -93,6 +93,9 @@ class XServer {
     // Asks the window to close: WM_DELETE_WINDOW, which a window manager sends for its close
     // button (Xvfb has no window manager).
     void close(unsigned long window) const;
+    // Covers the window with a white one of its size, as another program's window would, and
+    // takes that away again: the window is uncovered (exposed).
+    void cover(unsigned long window) const;
 
   private:
     void add_cyrillic_keys() const;
