@@ -130,13 +130,6 @@ class Temporary {
         return unfinished::rename(entry_, name.c_str(), false);
     }
 
-    // No file: removed.
-    void remove() {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = -1;
-        unfinished::remove(entry_);
-    }
-
   private:
     int fd_ = -1;
     std::string path_;
@@ -185,8 +178,7 @@ std::unique_ptr<Stream> Stream::open(const std::string& path, std::string& error
 }
 
 void Stream::abandon() {
-    if (temp_) temp_->remove();
-    temp_.reset();
+    temp_.reset(); // the file removed
 }
 
 bool Stream::flush() {

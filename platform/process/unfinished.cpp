@@ -87,11 +87,6 @@ void remove(Entry& entry) {
     unlist(entry);
 }
 
-void forget(Entry& entry) {
-    const std::lock_guard<std::mutex> hold(lock);
-    if (holds(entry)) unlist(entry);
-}
-
 void remove_all(bool for_good) {
     std::unique_lock<std::mutex> hold(lock);
     for (Slot& s : table) {

@@ -25,9 +25,6 @@ int rename(Entry& entry, const char* to, bool replace);
 // The file removed, and off the list.
 void remove(Entry& entry);
 
-// Off the list as it is, another name having been given to it (a hard link).
-void forget(Entry& entry);
-
 // Every file still on the list removed. for_good: from now on none is made, renamed or
 // removed, the caller ending the process (any thread that tries waits for ever).
 void remove_all(bool for_good);

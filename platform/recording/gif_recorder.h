@@ -23,7 +23,6 @@ struct Options {
 };
 
 using frame_clock::hold_cs;
-using frame_clock::shortest_cs;
 
 // Every frame is 640 x 480. A graphics frame is the screen pixel for pixel; a text frame is the
 // 720 x 400 text picture as the window shows it at scale 1 (each cell's 9th dot dropped, the

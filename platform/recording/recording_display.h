@@ -1,4 +1,4 @@
-// A display that records the run as an animated GIF while another display shows it.
+// A display that records the run (an animated GIF or an MP4) while another display shows it.
 #pragma once
 
 #include "pc/display.h"
@@ -10,11 +10,10 @@ namespace host {
 
 // Wraps `shown`: before each of the program's waits the screen is sampled into the recorder,
 // and the recording is finished when the run ends, however it ends: the program's return, the
-// window closed, the script used up, or Ctrl+C (SIGINT) and SIGTERM, which from now on are
-// taken by a thread of their own that finishes the file, puts the terminal back and ends the
-// run with the signal's status. Call before any other thread is started. real_clock: the
-// display's clock is real time (the window), so a signal ends the recording at its moment;
-// else at the latest sample.
+// window closed, the script used up, or a signal that ends the run (Ctrl+C, SIGTERM and the
+// rest), on whose thread the file is finished before the run ends with the signal's status.
+// real_clock: the display's clock is real time (the window, the terminal), so a signal ends
+// the recording at its moment; else at the latest sample.
 // pass_only: only one pass of the animation is recorded, its first moment the recording's 0:
 // from the program's first timed wait (the diagram's first present; the title page and the
 // menu wait for keys only) to its next wait for a key (the menu, after the pass), where the

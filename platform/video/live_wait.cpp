@@ -14,7 +14,7 @@ bool wait_live(LiveScreen& screen, const Presenter& presenter, std::int64_t unti
         if (for_key && keyboard::waiting()) return true;
         const std::int64_t t = screen.now();
         std::int64_t present_at = presenter.next_present(t);
-        if (present_at <= t && screen.may_present()) {
+        if (present_at <= t) {
             screen.present(t);
             present_at = presenter.next_present(t);
         }

@@ -1,5 +1,5 @@
 // The one wait of a display that shows the screen live, as the program's clock goes by (the
-// window, the page): its keys taken, the screen presented when due, then a sleep until a key,
+// window, the terminal, the page): its keys taken, the screen presented when due, then a sleep until a key,
 // the deadline or the next present. Each display says only how it does those.
 #pragma once
 
@@ -15,16 +15,13 @@ class LiveScreen {
     // Keys typed so far into the keyboard buffer, and whatever else came from outside.
     virtual void take_events() = 0;
     virtual std::int64_t now() = 0;
-    // Whether a present due may be made now (the page presents in the browser's animation
-    // frames only).
-    virtual bool may_present() { return true; }
     virtual void present(std::int64_t t) = 0;
     // Sleeps until something comes from outside, the deadline (INT64_MAX: none; then a key
     // ends the sleep) or the moment present_at (INT64_MAX: none).
     virtual void sleep(std::int64_t deadline, std::int64_t present_at) = 0;
 };
 
-// The display's wait (see host::Display::wait): true once a key is queued (for_key) or the
+// The display's wait_for_key (for_key) and wait_until (see host::Display): true once a key is queued (for_key) or the
 // clock has reached until_us.
 bool wait_live(LiveScreen& screen, const Presenter& presenter, std::int64_t until_us, bool for_key);
 

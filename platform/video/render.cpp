@@ -24,10 +24,6 @@ std::int64_t next_turn(std::int64_t t_us) {
     return (frame * 1'000'000 + vga_hz - 1) / vga_hz;
 }
 
-void text_row(const vga::Adapter& a, int row, bool blink_visible, bool cursor_visible, Image& out) {
-    text_row(a, {a.cells.data(), a.row, a.col}, row, {cursor_visible, blink_visible}, out);
-}
-
 void text_row(const vga::Adapter& a, const TextPage& page, int row, Phases phases, Image& out) {
     const bool blink_visible = phases.blink_on, cursor_visible = phases.cursor_on;
     for (int col = 0; col < vga::columns; ++col) {
@@ -73,7 +69,8 @@ Image frame(const vga::Adapter& a, bool blink_visible, bool cursor_visible) {
     img.width = text_width;
     img.height = text_height;
     img.rgb.resize(std::size_t{text_width} * text_height);
-    for (int row = 0; row < vga::rows; ++row) text_row(a, row, blink_visible, cursor_visible, img);
+    for (int row = 0; row < vga::rows; ++row)
+        text_row(a, {a.cells.data(), a.row, a.col}, row, {cursor_visible, blink_visible}, img);
     return img;
 }
 

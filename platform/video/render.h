@@ -56,7 +56,6 @@ struct TextPage {
 // Draws one text row of cells into an image of text_width, in the adapter's palette and font:
 // displays redraw rows one by one.
 void text_row(const vga::Adapter& a, const TextPage& page, int row, Phases phases, Image& out);
-void text_row(const vga::Adapter& a, int row, bool blink_visible, bool cursor_visible, Image& out);
 
 // The image as the bytes of a PNG file; false with a reason when it can't be encoded.
 bool encode_png(const Image& image, std::string& png, std::string& error);
