@@ -72,7 +72,7 @@ struct Recorder::State {
     std::array<std::uint32_t, 16> global{};
 
     // 640 x 480 pictures in 0xRRGGBB: what the GIF shows after the frames written so far; what
-    // the screen looks like; what it is about to look like.
+    // the screen looks like; the text picture about to be shown, scaled.
     std::vector<std::uint32_t> canvas, screen, fresh;
     scaler::Fit text_fit =
         scaler::fit(render::text_width, render::text_height, scaler::Box{0, 0, width, height});
@@ -129,17 +129,16 @@ struct Recorder::State {
         return true;
     }
 
-    // Puts what a present drew into `fresh`, the text picture scaled as the window shows it;
-    // the rectangle of `fresh` drawn.
-    vga::Rect draw_fresh(const video::Presenter::Update& update) {
+    // What a present or a turn drew, as a 640 x 480 frame: the presenter's own picture in
+    // graphics mode, the text picture scaled into `fresh` as the window shows it; `drawn` the
+    // rectangle of it drawn.
+    const std::vector<std::uint32_t>& frame_of(const video::Presenter::Update& update,
+                                               vga::Rect& drawn) {
         const render::Image& picture = *update.picture;
-        vga::Rect drawn;
+        drawn = {};
         if (picture.width == width) {
-            for (const vga::Rect& r : update.drawn) {
-                copy_rect(picture.rgb, fresh, r);
-                drawn.add(r.left, r.top, r.right, r.bottom);
-            }
-            return drawn;
+            for (const vga::Rect& r : update.drawn) drawn.add(r.left, r.top, r.right, r.bottom);
+            return picture.rgb;
         }
         const scaler::Target target{fresh.data(), static_cast<std::ptrdiff_t>(width) * 4, width,
                                     height, 0};
@@ -149,14 +148,15 @@ struct Recorder::State {
                              {r.left, r.top, r.right, r.bottom}, target);
             if (!b.empty()) drawn.add(b.x, b.y, b.x + b.w - 1, b.y + b.h - 1);
         }
-        return drawn;
+        return fresh;
     }
 
     // The screen as a present or a turn drew it at t: when it looks different, the screen
     // before ends at t.
     bool look(const video::Presenter::Update& update, std::int64_t t) {
-        const vga::Rect drawn = draw_fresh(update);
-        const vga::Rect changed = drawn.empty() ? drawn : difference(fresh, screen, drawn);
+        vga::Rect drawn;
+        const std::vector<std::uint32_t>& now = frame_of(update, drawn);
+        const vga::Rect changed = drawn.empty() ? drawn : difference(now, screen, drawn);
         if (changed.empty()) return true;
         if (options.format == Options::Format::mp4) {
             if (!end_mp4_screen(t)) return false;
@@ -164,7 +164,7 @@ struct Recorder::State {
                    delay > 0 && !write_frame(delay)) {
             return false;
         }
-        copy_rect(fresh, screen, changed);
+        copy_rect(now, screen, changed);
         unwritten.add(changed.left, changed.top, changed.right, changed.bottom);
         return true;
     }
@@ -210,8 +210,8 @@ bool Recorder::sample(std::int64_t t_us) {
         // The first screen shows from the clock's 0, whenever the program first waits.
         s.sampled = true;
         s.global = pc::machine.video.palette;
-        s.draw_fresh(s.presenter.present(t_us));
-        s.screen = s.fresh;
+        vga::Rect drawn;
+        s.screen = s.frame_of(s.presenter.present(t_us), drawn);
         s.latest_us = t_us;
         return true;
     }
