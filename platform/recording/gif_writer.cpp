@@ -2,6 +2,8 @@
 // global table or of one of its own, and giflib's output into the stream.
 #include "recording/gif_writer.h"
 
+#include "recording/blocks.h"
+
 #include <gif_lib.h>
 
 #include <algorithm>
@@ -196,14 +198,18 @@ bool Writer::put(const std::vector<std::uint32_t>& picture, const vga::Rect& r, 
     GifFreeMapObject(map);
     if (!ok) return s_->failed(error);
     // Each pixel an n x n block: each row widened, and put n times.
-    std::vector<GifPixelType> line(static_cast<std::size_t>(w) * static_cast<std::size_t>(n));
+    std::vector<GifPixelType> line(n > 1 ? static_cast<std::size_t>(w) * static_cast<std::size_t>(n)
+                                         : 0);
     for (int y = 0; y < h; ++y) {
-        const GifPixelType* row =
+        GifPixelType* row =
             &coded.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(w)];
-        for (std::size_t x = 0; x < line.size(); ++x)
-            line[x] = row[x / static_cast<std::size_t>(n)];
+        if (n > 1) {
+            blocks::widen(row, static_cast<std::size_t>(w), static_cast<std::size_t>(n),
+                          line.data());
+            row = line.data();
+        }
         for (int copy = 0; copy < n; ++copy)
-            if (EGifPutLine(gif, line.data(), w * n) != GIF_OK) return s_->failed(error);
+            if (EGifPutLine(gif, row, w * n) != GIF_OK) return s_->failed(error);
     }
     return true;
 }

@@ -3,6 +3,8 @@
 // goes back to its start to write sizes), which goes to the stream whole when closed.
 #include "recording/mp4_writer.h"
 
+#include "recording/blocks.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -141,7 +143,7 @@ std::unique_ptr<Writer> Writer::start(output_file::Stream& out, int scale, std::
     s->convert = sws_getContext(s->w, s->h, AV_PIX_FMT_BGR0, s->w, s->h, AV_PIX_FMT_YUV420P,
                                 SWS_BILINEAR | SWS_ACCURATE_RND, nullptr, nullptr, nullptr);
     if (!s->convert) return s->failed(error, AVERROR(EINVAL)), nullptr;
-    s->scaled.resize(static_cast<std::size_t>(s->w) * static_cast<std::size_t>(s->h));
+    if (scale > 1) s->scaled.resize(static_cast<std::size_t>(s->w) * static_cast<std::size_t>(s->h));
     return std::unique_ptr<Writer>(new Writer(std::move(s)));
 }
 
@@ -149,15 +151,21 @@ bool Writer::put(const std::vector<std::uint32_t>& picture, std::int64_t at_ms,
                  std::string& error) {
     State& s = *s_;
     const auto n = static_cast<std::size_t>(s.scale);
-    const auto w = static_cast<std::size_t>(s.w);
-    for (std::size_t y = 0; y < static_cast<std::size_t>(s.h); ++y) {
-        const std::uint32_t* row = &picture[y / n * width];
-        std::uint32_t* to = &s.scaled[y * w];
-        for (std::size_t x = 0; x < w; ++x) to[x] = row[x / n];
+    const std::uint32_t* pixels = picture.data();
+    if (n > 1) {
+        // Each row widened once, then put n times.
+        const auto w = static_cast<std::size_t>(s.w);
+        for (std::size_t y = 0; y < static_cast<std::size_t>(height); ++y) {
+            std::uint32_t* first = &s.scaled[y * n * w];
+            blocks::widen(&picture[y * width], width, n, first);
+            for (std::size_t copy = 1; copy < n; ++copy)
+                std::copy(first, first + w, first + copy * w);
+        }
+        pixels = s.scaled.data();
     }
     int e = av_frame_make_writable(s.frame);
     if (e < 0) return s.failed(error, e);
-    const auto* source = reinterpret_cast<const std::uint8_t*>(s.scaled.data());
+    const auto* source = reinterpret_cast<const std::uint8_t*>(pixels);
     const int stride = s.w * 4;
     sws_scale(s.convert, &source, &stride, 0, s.h, s.frame->data, s.frame->linesize);
     s.frame->pts = at_ms;
