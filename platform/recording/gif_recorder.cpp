@@ -59,7 +59,6 @@ struct Recorder::State {
     std::unique_ptr<gif_writer::Writer> gif; // after the file: ended before it
     std::unique_ptr<mp4_writer::Writer> mp4; // the same, for an MP4
     std::int64_t shown_from_us = 0;          // when `screen`, as an MP4 frame, began
-    bool mp4_started = false;                // an MP4 frame has been put
     bool failed = false, done = false;
     std::string error;
 
@@ -67,8 +66,7 @@ struct Recorder::State {
     bool sampled = false;
     std::int64_t latest_us = 0; // the latest moment sampled or turned
     frame_clock::Clock clock;
-    bool started = false; // a frame has been written
-    vga::Rect unwritten;  // where `screen` may differ from `canvas`
+    vga::Rect unwritten; // where `screen` may differ from `canvas`
     std::array<std::uint32_t, 16> global{};
 
     // 640 x 480 pictures in 0xRRGGBB: what the GIF shows after the frames written so far; what
@@ -92,15 +90,15 @@ struct Recorder::State {
     // shows (one pixel when nothing does: a frame still has to carry the time).
     bool write_frame(std::int64_t delay_cs) {
         std::string why;
-        if (!gif &&
-            !(gif = gif_writer::Writer::start(*file, global, options.loop, options.scale, why)))
-            return fail(why);
         // The first frame is all of the screen: before it a viewer shows nothing, or any
         // colour it likes.
-        vga::Rect r = !started            ? whole_frame
+        const bool first = !gif;
+        if (first &&
+            !(gif = gif_writer::Writer::start(*file, global, options.loop, options.scale, why)))
+            return fail(why);
+        vga::Rect r = first               ? whole_frame
                       : unwritten.empty() ? unwritten
                                           : difference(screen, canvas, unwritten);
-        started = true;
         unwritten = {};
         if (r.empty()) r = {0, 0, 0, 0};
         for (const int piece : frame_clock::pieces(delay_cs)) {
@@ -116,9 +114,7 @@ struct Recorder::State {
     bool put_mp4() {
         std::string why;
         if (!mp4 && !(mp4 = mp4_writer::Writer::start(*file, options.scale, why))) return fail(why);
-        if (!mp4->put(screen, milliseconds(shown_from_us), why)) return fail(why);
-        mp4_started = true;
-        return true;
+        return mp4->put(screen, milliseconds(shown_from_us), why) || fail(why);
     }
 
     // The screen ends at t: a frame, unless it began in the same millisecond.
@@ -233,7 +229,7 @@ bool Recorder::finish(std::int64_t t_us) {
         // A screen that stood no time is left out, as in the GIF, unless there is no other;
         // that one lasts a millisecond at least.
         const std::int64_t from_ms = milliseconds(s.shown_from_us);
-        const bool put_last = end_ms > from_ms || !s.mp4_started;
+        const bool put_last = end_ms > from_ms || !s.mp4; // no frame put yet
         if (put_last && !s.put_mp4()) return false;
         if (!s.mp4->close(put_last ? std::max(end_ms, from_ms + 1) : end_ms, why))
             return s.fail(why);
@@ -246,7 +242,7 @@ bool Recorder::finish(std::int64_t t_us) {
     // that stood no time is not shown at all (a viewer would show it for 10 cs), unless the
     // recording has nothing else.
     const std::int64_t last = s.clock.left_until(end) + s.options.hold_cs;
-    if ((last > 0 || !s.started) && !s.write_frame(last)) return false;
+    if ((last > 0 || !s.gif) && !s.write_frame(last)) return false;
     if (!s.gif->close(why)) return s.fail(why);
     s.gif.reset();
     if (!s.file->finish(why)) return s.fail(why);

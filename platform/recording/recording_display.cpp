@@ -20,7 +20,6 @@ struct Recording {
     bool real_clock;
     bool pass_only;
     std::int64_t start_us = 0; // the display's moment that is the recording's 0
-    bool recording = true;     // false before a pass that is to be recorded alone, and after it
     std::optional<std::int64_t> pass_end_us; // where such a pass ended, in the recording's clock
 
     // The display's clock as the recording's.
@@ -57,20 +56,18 @@ class RecordingDisplay final : public Display {
     std::int64_t now() override { return r_->shown->now(); }
 
     bool wait_for_key() override {
-        if (r_->pass_only && r_->recorder->sampled()) {
+        if (!r_->pass_only) {
+            sample();
+        } else if (r_->recorder->sampled()) {
             // The pass is over: what the program draws now is not part of it.
             r_->pass_end_us = r_->now();
-            r_->recording = false;
             ending::end_run(exit_status::normal); // the recording is finished at the end
-        }
-        sample();
+        } // else the pass, recorded alone, has not begun: the screens before it are left out
         return r_->shown->wait_for_key();
     }
     void wait_until(std::int64_t until_us) override {
-        if (r_->pass_only && !r_->recorder->sampled()) {
-            r_->start_us = r_->shown->now();
-            r_->recording = true;
-        }
+        // A pass recorded alone begins at its first timed wait.
+        if (r_->pass_only && !r_->recorder->sampled()) r_->start_us = r_->shown->now();
         sample();
         r_->shown->wait_until(until_us);
     }
@@ -97,7 +94,6 @@ class RecordingDisplay final : public Display {
   private:
     // The screen as the program's wait finds it, into the recording.
     void sample() {
-        if (!r_->recording) return;
         bool written;
         {
             const std::lock_guard<std::mutex> hold(r_->lock);
@@ -123,7 +119,6 @@ std::unique_ptr<Display> make_recording_display(std::unique_ptr<Display> shown,
     recording->shown = std::move(shown);
     recording->real_clock = real_clock;
     recording->pass_only = pass_only;
-    recording->recording = !pass_only;
     return std::make_unique<RecordingDisplay>(std::move(recording));
 }
 
