@@ -316,7 +316,8 @@ class TerminalDisplay final : public Display, private video::LiveScreen {
     terminal_keys::Reader keys_{std::getenv("TERM")};
     std::unique_ptr<terminal_text::Screen> text_;
     std::unique_ptr<terminal_graphics::Painter> painter_;
-    video::Presenter presenter_{render::frame_us};
+    // The text pages go out as cells: no picture of them is drawn.
+    video::Presenter presenter_{render::frame_us, false};
     bool graphics_ = false;     // the mode last presented
     bool notice_shown_ = false; // the terminal too small, and told so
     bool cleared_ = false;      // the terminal cleared for the painter

@@ -22,8 +22,8 @@ vga::Rect on_screen(const vga::Rect& r) {
 
 } // namespace
 
-Presenter::Presenter(std::int64_t frame_gap_us)
-    : frame_gap_us_(frame_gap_us), graphics_(blank(vga::width, vga::height)),
+Presenter::Presenter(std::int64_t frame_gap_us, bool text_pictures)
+    : frame_gap_us_(frame_gap_us), text_pictures_(text_pictures), graphics_(blank(vga::width, vga::height)),
       text_(blank(render::text_width, render::text_height)) {
     const auto slot = vga::claim_damage_slot();
     if (!slot) {
@@ -129,7 +129,7 @@ void Presenter::draw_text_rows(const vga::Adapter& a, const render::TextPage& pa
                      (cursor_turned && (row == page.row || row == shown_row_));
             if (redraw) {
                 if (!from_shown) std::copy(begin, begin + vga::columns, shown);
-                render::text_row(a, page, row, phases, text_);
+                if (text_pictures_) render::text_row(a, page, row, phases, text_);
             }
         }
         if (redraw && run_start < 0) run_start = row;

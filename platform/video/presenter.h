@@ -13,8 +13,10 @@ namespace video {
 
 class Presenter {
   public:
-    // frame_gap_us: the least time from one present to the next (0: none).
-    explicit Presenter(std::int64_t frame_gap_us = 0);
+    // frame_gap_us: the least time from one present to the next (0: none). text_pictures
+    // false: for a consumer that shows the text screen as cells of its own (a terminal): the
+    // rows are reported drawn as ever, but no text picture is drawn for them.
+    explicit Presenter(std::int64_t frame_gap_us = 0, bool text_pictures = true);
     ~Presenter();
     Presenter(const Presenter&) = delete;
     Presenter& operator=(const Presenter&) = delete;
@@ -30,9 +32,6 @@ class Presenter {
     // screen is behind; in text mode at the next turn of the cursor in any case; else never
     // (INT64_MAX).
     std::int64_t next_present(std::int64_t t) const;
-    // The earliest moment from t at which a present may follow the last one.
-    std::int64_t next_frame(std::int64_t t) const;
-
     // What a present drew.
     struct Update {
         const render::Image* picture = nullptr; // 640 x 480 in graphics mode, 720 x 400 in text
@@ -54,10 +53,13 @@ class Presenter {
     render::Phases shown_phases() const { return shown_phases_; }
 
   private:
+    // The earliest moment from t at which a present may follow the last one.
+    std::int64_t next_frame(std::int64_t t) const;
     void draw_text_rows(const vga::Adapter& a, const render::TextPage& page, bool whole,
                         render::Phases phases);
 
     std::int64_t frame_gap_us_;
+    bool text_pictures_;
     std::size_t slot_; // of the machine's damage
     std::int64_t last_present_ = INT64_MIN / 2;
     Update update_;

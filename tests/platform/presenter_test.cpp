@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -141,6 +142,30 @@ TEST_F(PresenterTest, TheCursorAndBlinkTurnsAreDue) {
     EXPECT_EQ(rects(p.present(turn1)), (std::vector<vga::Rect>{text_rows(20, 20)}));
     EXPECT_EQ(rects(p.present(turn2)),
               (std::vector<vga::Rect>{text_rows(3, 3), text_rows(20, 20)}));
+}
+
+// A consumer that shows the text screen as cells is told the same rows as one that shows its
+// picture, at the same moments, but no text picture is drawn for it.
+TEST_F(PresenterTest, AConsumerOfCellsIsToldTheRowsWithoutAPicture) {
+    video::Presenter pictures, cells(0, false);
+    const auto both = [&](std::int64_t t) {
+        const std::vector<vga::Rect> drawn = pictures.present(t).drawn;
+        const Update& u = cells.present(t);
+        EXPECT_EQ(u.drawn, drawn) << "at " << t;
+        EXPECT_TRUE(std::all_of(u.picture->rgb.begin(), u.picture->rgb.end(),
+                                [](std::uint32_t c) { return c == 0; }))
+            << "a text picture drawn at " << t;
+    };
+    write_cell(3, 0, {'X', 0x8F}); // blinking, white
+    write_cell(7, 5, {'Y', 0x1E});
+    a().row = 20;
+    both(0);
+    write_cell(9, 9, {'Z', 0x70});
+    both(10 * ms);
+    const std::int64_t turn1 = render::next_turn(10 * ms);
+    both(turn1);
+    both(render::next_turn(turn1));
+    EXPECT_EQ(cells.next_present(1), pictures.next_present(1));
 }
 
 // A gap between presents holds the next back until the gap has passed.
