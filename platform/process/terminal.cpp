@@ -16,7 +16,7 @@
 namespace terminal {
 namespace {
 
-// The terminal as remember found it, when standard input is one.
+// The terminal as the program found it, when standard input is one.
 termios terminal_as_found{};
 bool terminal_saved = false;
 
@@ -76,6 +76,14 @@ void continued(int /*unused*/) {
     errno = saved;
 }
 
+// The terminal in raw modes, kept for a continue after a stop to set again.
+bool set_raw(const termios& modes) {
+    raw_modes = modes;
+    std::atomic_signal_fence(std::memory_order_seq_cst); // the modes whole before the flag
+    reading_raw = 1;
+    return ::tcsetattr(STDIN_FILENO, TCSANOW, &modes) == 0;
+}
+
 } // namespace
 
 void restore_as_found() {
@@ -113,13 +121,11 @@ int read_key() {
     }
     termios saved{};
     if (::tcgetattr(STDIN_FILENO, &saved) != 0) return -1;
-    raw_modes = saved;
-    raw_modes.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
-    raw_modes.c_cc[VMIN] = 1;
-    raw_modes.c_cc[VTIME] = 0;
-    std::atomic_signal_fence(std::memory_order_seq_cst); // the modes whole before the flag
-    reading_raw = 1;
-    ::tcsetattr(STDIN_FILENO, TCSANOW, &raw_modes);
+    termios modes = saved;
+    modes.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+    modes.c_cc[VMIN] = 1;
+    modes.c_cc[VTIME] = 0;
+    set_raw(modes);
     ssize_t n;
     do n = ::read(STDIN_FILENO, &byte, 1);
     while (n < 0 && errno == EINTR);
@@ -140,10 +146,7 @@ bool take_keys_raw() {
     modes.c_iflag &= static_cast<tcflag_t>(~(IXON | ICRNL | INLCR | IGNCR | BRKINT | ISTRIP));
     modes.c_cc[VMIN] = 1;
     modes.c_cc[VTIME] = 0;
-    raw_modes = modes;
-    std::atomic_signal_fence(std::memory_order_seq_cst); // the modes whole before the flag
-    reading_raw = 1;
-    return ::tcsetattr(STDIN_FILENO, TCSANOW, &modes) == 0;
+    return set_raw(modes);
 }
 
 void tell_continues_to(int fd) {
