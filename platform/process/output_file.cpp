@@ -191,6 +191,14 @@ bool Stream::flush() {
 
 bool Stream::write(const void* data, std::size_t size) {
     if (failure_ != 0 || !temp_) return false;
+    if (size >= stream_chunk) {
+        // A large write goes straight to the file, after what the buffer holds.
+        if (!buffer_.empty() && !flush()) return false;
+        failure_ = temp_->append(data, size);
+        if (failure_ == 0) return true;
+        abandon();
+        return false;
+    }
     const auto* bytes = static_cast<const unsigned char*>(data);
     buffer_.insert(buffer_.end(), bytes, bytes + size);
     return buffer_.size() < stream_chunk || flush();

@@ -62,6 +62,23 @@ TEST(OutputStream, AnAbandonedFileLeavesNothingAndTheOldFileAsItWas) {
     EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"run.gif"});
 }
 
+// Writes small and large, in turn: the file holds them in their order, whole.
+TEST(OutputStream, HoldsSmallAndLargeWritesInTheirOrder) {
+    TempDir dir;
+    std::string error;
+    auto s = output_file::Stream::open((dir / "run.mp4").string(), error);
+    ASSERT_TRUE(s) << error;
+    std::string want;
+    for (const std::size_t size : {std::size_t{5}, std::size_t{200'000}, std::size_t{7},
+                                   std::size_t{70'000}, std::size_t{65'536}, std::size_t{3}}) {
+        const std::string part(size, static_cast<char>('a' + want.size() % 26));
+        ASSERT_TRUE(s->write(part.data(), part.size()));
+        want += part;
+    }
+    ASSERT_TRUE(s->finish(error)) << error;
+    EXPECT_EQ(read_file(dir / "run.mp4"), want);
+}
+
 // A link to a file: the file is replaced, the link stays; its temporary is beside the file.
 TEST(OutputStream, ALinkToAFileIsFollowed) {
     TempDir dir;
