@@ -40,7 +40,7 @@ void Adapter::hand_out_damage() {
         d.text = d.text || fresh.text;
         d.all = d.all || fresh.all;
     }
-    fresh = Damage{{}, false, false};
+    fresh = no_damage;
 }
 
 namespace {

@@ -40,6 +40,8 @@ struct Damage {
     bool text = true; // text cells written, or the cursor moved
     bool all = true;  // a mode set, or a new palette or font: everything anew
 };
+// Nothing changed (a Damage{} is everything).
+inline constexpr Damage no_damage{{}, false, false};
 inline constexpr std::size_t damage_slots = 4;
 
 struct Fonts {
@@ -66,7 +68,7 @@ struct Adapter {
     // since the consumers last looked, not yet handed to them: the drawing widens one
     // rectangle, so that a pixel costs one comparison however many consumers there are.
     std::array<Damage, damage_slots> damage{};
-    Damage fresh{{}, false, false};
+    Damage fresh = no_damage;
 
     // Where a cell or a pixel lies in its memory; the position must be on the screen.
     static constexpr std::size_t cell_at(int r, int c) {

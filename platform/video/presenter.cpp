@@ -80,7 +80,7 @@ const Presenter::Update& Presenter::present(std::int64_t t) {
         update_.picture = &text_;
         draw_text_rows(a, {a.cells.data(), a.row, a.col}, whole, phases);
     }
-    d = vga::Damage{{}, false, false};
+    d = vga::no_damage;
     shown_mode_ = a.mode;
     shown_row_ = a.row;
     shown_col_ = a.col;
