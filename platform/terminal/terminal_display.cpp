@@ -95,11 +95,10 @@ terminal_graphics::Terminal measured(terminal_graphics::Terminal t) {
     return t;
 }
 
-class TerminalDisplay final : public Display, private video::LiveScreen {
+// The text pages go out as cells: the presenter draws no picture of them.
+class TerminalDisplay final : public video::LiveDisplay {
   public:
-    TerminalDisplay() {
-        live_clock::tighten_timer_slack();
-    }
+    TerminalDisplay() : LiveDisplay(false) {}
 
     bool detect() override {
         if (::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO)) return true;
@@ -144,11 +143,6 @@ class TerminalDisplay final : public Display, private video::LiveScreen {
 
     bool is_open() const override { return open_; }
 
-    std::int64_t now() override { return live_clock::monotonic_us() - start_us_; }
-
-    bool wait_for_key() override { return wait(INT64_MAX, true); }
-    void wait_until(std::int64_t until_us) override { wait(until_us, false); }
-
     void finish() override {
         if (!open_) return;
         const std::lock_guard<std::timed_mutex> hold(output_lock());
@@ -156,11 +150,6 @@ class TerminalDisplay final : public Display, private video::LiveScreen {
     }
 
   private:
-    bool wait(std::int64_t until_us, bool for_key) {
-        if (!open_) return live_clock::wait_unopened(start_us_, until_us, for_key);
-        return video::wait_live(*this, presenter_, until_us, for_key);
-    }
-
     void watch_resizes() {
         if (::pipe2(resized_pipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
         struct sigaction action {};
@@ -309,15 +298,12 @@ class TerminalDisplay final : public Display, private video::LiveScreen {
         if (failed != 0) terminal_lost();
     }
 
-    std::int64_t start_us_ = live_clock::monotonic_us();
     bool open_ = false;
     terminal_graphics::Terminal terminal_;
     bool attributes_ = false, sixel_ = false; // the terminal answered CSI c, and listed sixel
     terminal_keys::Reader keys_{std::getenv("TERM")};
     std::unique_ptr<terminal_text::Screen> text_;
     std::unique_ptr<terminal_graphics::Painter> painter_;
-    // The text pages go out as cells: no picture of them is drawn.
-    video::Presenter presenter_{render::frame_us, false};
     bool graphics_ = false;     // the mode last presented
     bool notice_shown_ = false; // the terminal too small, and told so
     bool cleared_ = false;      // the terminal cleared for the painter

@@ -2,6 +2,7 @@
 #include "video/live_wait.h"
 
 #include "pc/keyboard.h"
+#include "video/live_clock.h"
 
 namespace video {
 
@@ -21,6 +22,20 @@ bool wait_live(LiveScreen& screen, const Presenter& presenter, std::int64_t unti
         if (for_key ? keyboard::waiting() : t >= until_us) return true;
         screen.sleep(for_key ? INT64_MAX : until_us, present_at);
     }
+}
+
+LiveDisplay::LiveDisplay(bool text_pictures)
+    : start_us_(live_clock::monotonic_us()), presenter_(render::frame_us, text_pictures) {
+    live_clock::tighten_timer_slack();
+}
+
+std::int64_t LiveDisplay::now() {
+    return live_clock::monotonic_us() - start_us_;
+}
+
+bool LiveDisplay::wait(std::int64_t until_us, bool for_key) {
+    if (!is_open()) return live_clock::wait_unopened(start_us_, until_us, for_key);
+    return wait_live(*this, presenter_, until_us, for_key);
 }
 
 } // namespace video

@@ -56,11 +56,9 @@ bool connection_lost = false;
     ending::end_run(exit_status::failed_start); // the display's goodbye closes the window
 }
 
-class WindowDisplay final : public Display, private video::LiveScreen {
+class WindowDisplay final : public video::LiveDisplay {
   public:
-    explicit WindowDisplay(const WindowOptions& options) : options_(options) {
-        live_clock::tighten_timer_slack();
-    }
+    explicit WindowDisplay(const WindowOptions& options) : options_(options) {}
 
     bool detect() override {
         if (detected_ < 0) detected_ = sdl_start::start_video() ? 1 : 0;
@@ -86,11 +84,6 @@ class WindowDisplay final : public Display, private video::LiveScreen {
 
     bool is_open() const override { return window_ != nullptr; }
 
-    std::int64_t now() override { return live_clock::monotonic_us() - start_us_; }
-
-    bool wait_for_key() override { return wait(INT64_MAX, true); }
-    void wait_until(std::int64_t until_us) override { wait(until_us, false); }
-
     void finish() override {
         // Nothing more asked of a connection that is gone or a window destroyed by another
         // program: SDL's goodbye to them would only meet X errors.
@@ -101,11 +94,6 @@ class WindowDisplay final : public Display, private video::LiveScreen {
     }
 
   private:
-    bool wait(std::int64_t until_us, bool for_key) {
-        if (!window_) return live_clock::wait_unopened(start_us_, until_us, for_key);
-        return video::wait_live(*this, presenter_, until_us, for_key);
-    }
-
     void take_events() override {
         SDL_Event event;
         while (SDL_PollEvent(&event)) handle(event);
@@ -319,7 +307,6 @@ class WindowDisplay final : public Display, private video::LiveScreen {
 
     WindowOptions options_;
     int largest_side_ = largest_side;
-    std::int64_t start_us_ = live_clock::monotonic_us();
     int detected_ = -1; // -1 not asked yet, else whether there is a screen
     SDL_Window* window_ = nullptr;
     SDL_Surface* surface_ = nullptr; // the window's framebuffer
@@ -327,7 +314,6 @@ class WindowDisplay final : public Display, private video::LiveScreen {
     int window_w_ = 0, window_h_ = 0;
     scaler::Box view_;
     scaler::Fit graphics_fit_, text_fit_;
-    video::Presenter presenter_{render::frame_us};
     std::vector<SDL_Rect> changed_; // the window's areas drawn in the present in hand
     key_hint::Title key_hint_{options_.quick};
     const char* title_ = program_name; // the window's title, as set
