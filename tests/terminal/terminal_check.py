@@ -133,12 +133,17 @@ class Terminal:
         self.reader.start()
 
     def _read(self):
+        # Once the process has ended, what it wrote last may still be on its way through the
+        # pty: read on until the pty has been quiet for a while after the end.
+        quiet_after_end = 0
         while True:
             try:
                 r, _, _ = select.select([self.master], [], [], 0.1)
                 if not r:
                     if self.process.poll() is not None:
-                        return
+                        quiet_after_end += 1
+                        if quiet_after_end >= 3:
+                            return
                     continue
                 data = os.read(self.master, 65536)
             except OSError:
@@ -480,17 +485,25 @@ KITTY_IMAGE = b"\x1b_Ga=T,"
 KITTY_DELETE = b"\x1b_Ga=d,d=A,q=2\x1b\\"
 
 
+def image_whole(written):
+    """The last of kitty's images written has come to its last chunk's end."""
+    start = written.rfind(KITTY_IMAGE)
+    last = written.find(b"m=0;", start)
+    return start >= 0 and last > 0 and written.find(b"\x1b\\", last) > 0
+
+
 class KittyImages(unittest.TestCase):
     """Kitty keeps its images in a layer of their own, which clearing the screen leaves: they
     are deleted whenever the picture leaves (the text pages, a resize) and at the end. pyte
     knows no images: what is checked is the bytes, in their order."""
 
     def at_menu(self):
+        """The menu drawn, its image sent whole: the run waits for a key, sending nothing."""
         t = Terminal(["--terminal"], env={"TERM": "xterm-kitty", "KITTY_WINDOW_ID": "1"},
                      cell=(10, 20))
         t.until(lambda s: Page(TITLE, 100, 30, "16").shown(s), "the title page")
         t.type(b"x")
-        t.until_written(lambda w: KITTY_IMAGE in w, "the menu's image")
+        t.until_written(image_whole, "the menu's image")
         return t
 
     def test_deleted_leaving_the_picture_on_a_resize_and_at_the_end(self):
