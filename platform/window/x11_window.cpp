@@ -10,8 +10,10 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace x11_window {
 namespace {
@@ -60,20 +62,28 @@ void move_and_size(const SDL_Rect& r) {
                       static_cast<unsigned>(r.h));
 }
 
-// The first value of a property of a window: a window or an atom, as 32-bit items; 0 when it has
-// none.
-unsigned long first_value(::Window w, Atom property, Atom type) {
+// The values of a property of a window, windows or atoms as 32-bit items, up to most of them;
+// none when it has none.
+std::vector<unsigned long> values(::Window w, Atom property, Atom type, long most) {
     Atom got = None;
     int format = 0;
     unsigned long items = 0, left = 0;
     unsigned char* data = nullptr;
-    unsigned long value = 0;
-    if (XGetWindowProperty(display, w, property, 0, 1, False, type, &got, &format, &items, &left,
-                           &data) == Success &&
-        data && format == 32 && items > 0)
-        value = *reinterpret_cast<const unsigned long*>(data);
+    std::vector<unsigned long> found;
+    if (XGetWindowProperty(display, w, property, 0, most, False, type, &got, &format, &items,
+                           &left, &data) == Success &&
+        data && format == 32) {
+        const auto* each = reinterpret_cast<const unsigned long*>(data);
+        found.assign(each, each + items);
+    }
     if (data) XFree(data);
-    return value;
+    return found;
+}
+
+// The first value of such a property; 0 when it has none.
+unsigned long first_value(::Window w, Atom property, Atom type) {
+    const std::vector<unsigned long> found = values(w, property, type, 1);
+    return found.empty() ? 0 : found.front();
 }
 
 // A window manager of the EWMH names a window of its own on the root window, which names itself
@@ -91,20 +101,9 @@ bool manager_takes_fullscreen() {
     XSetErrorHandler(earlier);
     if (!alive) return false;
     const Atom fullscreen = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
-    Atom type = None;
-    int format = 0;
-    unsigned long items = 0, left = 0;
-    unsigned char* data = nullptr;
-    bool takes = false;
-    if (XGetWindowProperty(display, root, XInternAtom(display, "_NET_SUPPORTED", False), 0,
-                           1L << 16, False, XA_ATOM, &type, &format, &items, &left,
-                           &data) == Success &&
-        data && format == 32) {
-        const auto* atoms = reinterpret_cast<const unsigned long*>(data);
-        for (unsigned long k = 0; k < items && !takes; ++k) takes = atoms[k] == fullscreen;
-    }
-    if (data) XFree(data);
-    return takes;
+    const std::vector<unsigned long> supported =
+        values(root, XInternAtom(display, "_NET_SUPPORTED", False), XA_ATOM, 1L << 16);
+    return std::find(supported.begin(), supported.end(), fullscreen) != supported.end();
 }
 
 } // namespace
