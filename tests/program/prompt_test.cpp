@@ -58,7 +58,7 @@ TEST(Prompt, TakesRawModeAgainWhenContinuedAfterAStop) {
         int status = 0;
         while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
         }
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        return status_of(status);
     };
     ASSERT_TRUE(eventually([&] { return raw(terminal); })) << "the prompt did not read a key";
 

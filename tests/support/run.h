@@ -15,6 +15,9 @@ struct RunResult {
     std::string err; // standard error
 };
 
+// A status from waitpid as a shell tells it: the exit status, or 128 + the signal that ended it.
+int status_of(int wait_status);
+
 // Runs the binary in dir with the arguments, standard input fed from `input`.
 RunResult run_program(const std::filesystem::path& dir, const std::vector<std::string>& args,
                       const std::string& input = "", const std::string& binary = NPP_BINARY);

@@ -62,10 +62,6 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
     return p;
 }
 
-int status_of(int wait_status) {
-    return WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
-}
-
 int started = 0; // processes started, for the names of their output files
 
 int open_or_throw(const std::filesystem::path& path, int flags) {
@@ -133,7 +129,7 @@ std::optional<int> Process::wait(milliseconds timeout) {
         int ws = 0;
         const pid_t r = ::waitpid(pid_, &ws, WNOHANG);
         if (r == pid_) {
-            status_ = status_of(ws);
+            status_ = testing_support::status_of(ws);
             break;
         }
         if (r < 0 && errno != EINTR) break;
