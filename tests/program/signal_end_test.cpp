@@ -42,7 +42,7 @@ bool being_written(const fs::path& dir) {
     std::error_code ec;
     for (const std::string& name : hidden_names(dir))
         if (fs::file_size(dir / name, ec) > 0 && !ec) return true;
-    return fs::file_size(dir / "run.gif.part", ec) > 0 && !ec;
+    return false;
 }
 
 // Passes of the animation for ever, in the program's time.
