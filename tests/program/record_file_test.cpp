@@ -20,8 +20,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::set<std::string> run_files = {"191.bmp", "58.bmp", "vga.drv"};
-
 // A directory with the program's files.
 struct Scene {
     Scene() { dir.add_run_files(); }

@@ -29,8 +29,6 @@ const std::vector<Signal> ending_signals = {
     {"SIGVTALRM", SIGVTALRM}, {"SIGPROF", SIGPROF},     {"SIGIO", SIGIO},     {"SIGPWR", SIGPWR},
     {"SIGRTMIN", SIGRTMIN},   {"SIGRTMAX", SIGRTMAX}};
 
-const std::set<std::string> run_files = {"191.bmp", "58.bmp", "vga.drv"};
-
 // A directory with the program's files.
 struct Scene {
     Scene() { dir.add_run_files(); }

@@ -1,10 +1,12 @@
 // Temporary directories, files, and the screen dumps read back.
 #include "support/run.h"
 
+#include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -30,7 +32,7 @@ void TempDir::add_run_file(const std::string& name) const {
 }
 
 void TempDir::add_run_files() const {
-    for (const char* name : {"vga.drv", "191.bmp", "58.bmp"}) add_run_file(name);
+    for (const std::string& name : run_files) add_run_file(name);
 }
 
 std::set<std::string> names_in(const std::filesystem::path& dir) {
@@ -38,6 +40,24 @@ std::set<std::string> names_in(const std::filesystem::path& dir) {
     for (const auto& e : std::filesystem::directory_iterator(dir))
         names.insert(e.path().filename().string());
     return names;
+}
+
+void fill_up(const std::filesystem::path& dir) {
+    const std::string block(1024, 'f');
+    FILE* f = std::fopen((dir / "filler").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::setvbuf(f, nullptr, _IONBF, 0);
+    while (std::fwrite(block.data(), 1, block.size(), f) == block.size()) {
+    }
+    for (char c = 'f'; std::fwrite(&c, 1, 1, f) == 1;) {
+    }
+    std::fclose(f);
+}
+
+std::string absent_display() {
+    for (int n = 900;; ++n)
+        if (!std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(n)))
+            return ":" + std::to_string(n);
 }
 
 bool whole_gif(const std::string& bytes) {

@@ -25,6 +25,9 @@ RunResult run_program(const std::filesystem::path& dir, const std::vector<std::s
 // Runs it headless with the key list.
 RunResult run_headless(const std::filesystem::path& dir, const std::string& keys);
 
+// The files of the run directory that a run reads: the driver and the two pictures.
+inline const std::set<std::string> run_files = {"191.bmp", "58.bmp", "vga.drv"};
+
 // A fresh, empty directory for one test, removed when the object goes.
 class TempDir {
   public:
@@ -36,7 +39,7 @@ class TempDir {
     std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
     // Copies a file of the run directory (vga.drv, the pictures) into this directory.
     void add_run_file(const std::string& name) const;
-    // Copies all three.
+    // Copies all of them (run_files).
     void add_run_files() const;
 
   private:
@@ -67,6 +70,12 @@ class ScratchFileSystem {
 
 // The names a directory holds.
 std::set<std::string> names_in(const std::filesystem::path& dir);
+
+// Fills the file system that dir is on up to its last byte, with a file named filler there.
+void fill_up(const std::filesystem::path& dir);
+
+// A display name (":N") with no X server behind it.
+std::string absent_display();
 
 // Whether bytes are a GIF from its signature to its trailer.
 bool whole_gif(const std::string& bytes);

@@ -88,7 +88,7 @@ class WindowRecordingTest : public ::testing::TestWithParam<Ending> {
     void SetUp() override {
         const std::string missing = XServer::missing_tools();
         if (!missing.empty()) GTEST_SKIP() << "not installed: " << missing;
-        for (const char* name : {"vga.drv", "191.bmp", "58.bmp"}) dir.add_run_file(name);
+        dir.add_run_files();
         const RunResult r = run_program(
             dir.path(), {"--headless", "--keys", headless_keys, "--record", "headless.gif"});
         ASSERT_EQ(r.status, 0) << r.err;

@@ -6,6 +6,7 @@
 
 #include "support/png_file.h"
 #include "support/run.h"
+#include "support/sanitizer.h"
 
 #include "cp866.h"
 
@@ -30,15 +31,6 @@ using std::chrono::milliseconds;
 namespace {
 
 constexpr milliseconds patience(15000); // for the window and its screens to show, under ASan too
-
-// Built with AddressSanitizer, as the program under test then is.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool address_sanitizer = true;
-#elif defined(__has_feature)
-constexpr bool address_sanitizer = __has_feature(address_sanitizer);
-#else
-constexpr bool address_sanitizer = false;
-#endif
 
 // The standard VGA colours: a cell's background in a shot.
 constexpr std::uint32_t vga_colours[16] = {
@@ -68,7 +60,7 @@ class WindowTest : public ::testing::Test {
     void SetUp() override {
         const std::string missing = XServer::missing_tools();
         if (!missing.empty()) GTEST_SKIP() << "not installed: " << missing;
-        for (const char* name : {"vga.drv", "191.bmp", "58.bmp"})
+        for (const std::string& name : run_files)
             if (std::filesystem::exists(std::filesystem::path(NPP_RUN_DIR) / name))
                 dir.add_run_file(name);
         x = std::make_unique<XServer>(screen.first, screen.second);
@@ -674,12 +666,7 @@ TEST_F(WindowTest, AFailedF12IsToldOfAndChangesNoStatus) {
     const std::filesystem::path full = dir / "full";
     ScratchFileSystem disk(full, "64k");
     if (!disk.mounted()) GTEST_SKIP() << disk.why_not();
-    {
-        std::ofstream filler(full / "filler", std::ios::binary);
-        const std::string block(4096, 'f');
-        while (filler.write(block.data(), static_cast<std::streamsize>(block.size())))
-            filler.flush();
-    }
+    fill_up(full);
     Process::Options options = x->on_screen(full);
     options.output_dir = dir.path();
     options.set_environment.push_back("HOME=/proc");
@@ -1045,13 +1032,6 @@ TEST_P(NoDisplayTest, TakesTheFailurePathOnTheTerminal) {
     EXPECT_EQ(program.wait(patience), 1);
     EXPECT_EQ(program.out(), failed_start);
     EXPECT_EQ(program.err(), GetParam().err);
-}
-
-// A display number with no server behind it.
-std::string absent_display() {
-    for (int n = 900;; ++n)
-        if (!std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(n)))
-            return ":" + std::to_string(n);
 }
 
 const std::string no_x = absent_display();
