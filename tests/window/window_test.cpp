@@ -11,7 +11,6 @@
 #include "cp866.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 #include <pty.h>
 #include <sys/resource.h>
 #include <termios.h>
@@ -216,23 +215,15 @@ INSTANTIATE_TEST_SUITE_P(
 // height, then each pixel as 0xAARRGGBB.
 std::vector<std::uint32_t> desktop_icon() {
     const std::string path = std::string(NPP_ICON_DIR) + "/48x48/apps/npp-mnemo.png";
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    std::vector<std::uint32_t> icon;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) {
-        ADD_FAILURE() << path << ": " << image.message;
-        return icon;
+    Picture png;
+    std::string why;
+    if (!read_png(path, png, PngPixels::rgba, &why)) {
+        ADD_FAILURE() << path << ": " << why;
+        return {};
     }
-    image.format = PNG_FORMAT_RGBA;
-    std::vector<unsigned char> rgba(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr)) {
-        ADD_FAILURE() << path << ": " << image.message;
-        return icon;
-    }
-    icon = {image.width, image.height};
-    for (std::size_t i = 0; i < rgba.size(); i += 4)
-        icon.push_back(std::uint32_t{rgba[i + 3]} << 24 | std::uint32_t{rgba[i]} << 16 |
-                       std::uint32_t{rgba[i + 1]} << 8 | rgba[i + 2]);
+    std::vector<std::uint32_t> icon = {static_cast<std::uint32_t>(png.width),
+                                       static_cast<std::uint32_t>(png.height)};
+    icon.insert(icon.end(), png.rgb.begin(), png.rgb.end());
     return icon;
 }
 
