@@ -5,6 +5,7 @@
 #include <sys/mount.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -136,7 +137,9 @@ bool parse_graphics_dump(const std::string& dump, GraphicsDump& out) {
     if (!std::getline(in, line) || line != "graphics 640x480") return false;
     out.rows.clear();
     while (std::getline(in, line)) out.rows.push_back(line);
-    return out.rows.size() == 480 && out.rows[0].size() == 640;
+    return out.rows.size() == 480 &&
+           std::all_of(out.rows.begin(), out.rows.end(),
+                       [](const std::string& row) { return row.size() == 640; });
 }
 
 } // namespace testing_support

@@ -9,6 +9,7 @@
 #include "support/sanitizer.h"
 
 #include "cp866.h"
+#include "pc/driver_format.h"
 
 #include <gtest/gtest.h>
 #include <pty.h>
@@ -30,11 +31,6 @@ using std::chrono::milliseconds;
 namespace {
 
 constexpr milliseconds patience(15000); // for the window and its screens to show, under ASan too
-
-// The standard VGA colours: a cell's background in a shot.
-constexpr std::uint32_t vga_colours[16] = {
-    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
 
 const std::string failed_start = "Помилка графiчного режиму типу:Graphics hardware not detected\n"
                                  "Натиснiть будь-яку клавiшу для виходу";
@@ -327,13 +323,14 @@ TEST_F(WindowTest, BlinksTheTitlePageAndItsCursor) {
     for (int row = 0; row < 25; ++row)
         for (int col = 0; col < 80; ++col)
             if (attr(row, col) & 0x80) {
-                paint(no_blink, col, row, 0, 16, vga_colours[(attr(row, col) >> 4) & 7]);
+                paint(no_blink, col, row, 0, 16,
+                      driver_format::vga_palette[(attr(row, col) >> 4) & 7]);
                 ++blinking;
             }
     ASSERT_GT(blinking, 0);
     const int crow = d.cursor_row - 1, ccol = d.cursor_col - 1;
     ASSERT_EQ(character(d.text[static_cast<std::size_t>(crow)], ccol), U' ');
-    const std::uint32_t under_cursor = vga_colours[(attr(crow, ccol) >> 4) & 7];
+    const std::uint32_t under_cursor = driver_format::vga_palette[(attr(crow, ccol) >> 4) & 7];
     ASSERT_EQ(attr(crow, ccol) & 0x80, 0);
     Picture no_cursor = shown, neither = no_blink;
     paint(no_cursor, ccol, crow, 13, 15, under_cursor);
