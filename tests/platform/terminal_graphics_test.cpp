@@ -386,6 +386,15 @@ std::string unbase64(const std::string& text) {
     return out;
 }
 
+// A kitty graphics command's keys, "a=T,f=24,...", by name.
+std::map<std::string, std::string> kitty_keys(const std::string& control) {
+    std::map<std::string, std::string> keys;
+    std::istringstream fields(control);
+    for (std::string f; std::getline(fields, f, ',');)
+        keys[f.substr(0, f.find('='))] = f.substr(f.find('=') + 1);
+    return keys;
+}
+
 std::vector<KittyImage> kitty_images(const std::string& bytes) {
     std::vector<KittyImage> images;
     std::string data, cell;
@@ -404,10 +413,7 @@ std::vector<KittyImage> kitty_images(const std::string& bytes) {
         const std::string body = bytes.substr(at + 3, end - at - 3);
         at = end + 2;
         const std::size_t semicolon = body.find(';');
-        std::map<std::string, std::string> keys;
-        std::istringstream fields(body.substr(0, semicolon));
-        for (std::string f; std::getline(fields, f, ',');)
-            keys[f.substr(0, f.find('='))] = f.substr(f.find('=') + 1);
+        std::map<std::string, std::string> keys = kitty_keys(body.substr(0, semicolon));
         if (keys.count("a") && keys["a"] == "d") continue;
         if (keys.count("a")) images.push_back({keys, "", cell});
         data += semicolon == std::string::npos ? "" : body.substr(semicolon + 1);
@@ -487,10 +493,7 @@ std::vector<KittyImage> kitty_kept(const std::string& bytes) {
     std::size_t from = 0;
     for (std::size_t at = 0; (at = bytes.find("\x1b_G", at)) != std::string::npos; ++at) {
         const std::size_t end = bytes.find_first_of(";\x1b", at + 3);
-        std::istringstream fields(bytes.substr(at + 3, end - at - 3));
-        std::map<std::string, std::string> keys;
-        for (std::string f; std::getline(fields, f, ',');)
-            keys[f.substr(0, f.find('='))] = f.substr(f.find('=') + 1);
+        std::map<std::string, std::string> keys = kitty_keys(bytes.substr(at + 3, end - at - 3));
         if (keys["a"] == "d" && (keys["d"].empty() || keys["d"] == "a" || keys["d"] == "A"))
             from = bytes.find("\x1b\\", at) + 2;
     }
