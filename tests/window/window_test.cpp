@@ -252,10 +252,7 @@ TEST_F(LaptopTest, FullscreenFillsTheScreenWithoutAWindowManager) {
     EXPECT_EQ(x->size(window), screen);
     EXPECT_EQ(x->position(window), (std::pair{0, 0}));
     const auto size_becomes = [&](std::pair<int, int> wh) {
-        const auto end = std::chrono::steady_clock::now() + patience;
-        while (x->size(window) != wh && std::chrono::steady_clock::now() < end) {
-        }
-        return x->size(window);
+        return x->wait_for_size(window, wh, patience);
     };
     x->type(window, {"alt+Return"});
     EXPECT_EQ(size_becomes({968, 726}), (std::pair{968, 726})) << "a window again";
