@@ -112,6 +112,16 @@ std::map<std::string, std::string> directory_contents(const std::filesystem::pat
     return contents;
 }
 
+int TextDump::attr(int row, int col) const {
+    const std::string& hex = attrs.at(static_cast<std::size_t>(row));
+    const auto digit = [&](std::size_t i) {
+        const char c = hex.at(i);
+        return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10;
+    };
+    const std::size_t at = static_cast<std::size_t>(col) * 2;
+    return digit(at) * 16 + digit(at + 1);
+}
+
 bool parse_text_dump(const std::string& dump, TextDump& out) {
     std::istringstream in(dump);
     std::string line;

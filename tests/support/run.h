@@ -89,6 +89,7 @@ struct TextDump {
     std::vector<std::string> text;  // each row's characters, as UTF-8
     std::vector<std::string> attrs; // each row's 80 attribute bytes as 160 hex digits
     int cursor_row = 0, cursor_col = 0;
+    int attr(int row, int col) const; // the attribute byte of a cell, from 0
 };
 bool parse_text_dump(const std::string& dump, TextDump& out);
 

@@ -122,9 +122,7 @@ std::string page_mismatch(const Picture& window, const TextDump& page, int colum
             }
             // The dump counts the cursor's row and column from 1.
             if (row == page.cursor_row - 1 && column == page.cursor_col - 1) continue;
-            const int attr = std::stoi(page.attrs[static_cast<std::size_t>(row)].substr(
-                                           static_cast<std::size_t>(column) * 2, 2),
-                                       nullptr, 16);
+            const int attr = page.attr(row, column);
             const int shown = nearest_vga(window.at(x, y));
             if (shown != (attr & 15) && shown != (attr >> 4 & 7))
                 return at(x, y,

@@ -305,11 +305,6 @@ TEST_F(WindowTest, BlinksTheTitlePageAndItsCursor) {
     const Picture shown = read_shot(dir / "title.png");
     TextDump d;
     ASSERT_TRUE(parse_text_dump(read_file(dir / "title.txt"), d));
-    const auto attr = [&](int row, int col) {
-        return std::stoi(
-            d.attrs[static_cast<std::size_t>(row)].substr(static_cast<std::size_t>(col) * 2, 2),
-            nullptr, 16);
-    };
     const auto paint = [](Picture& p, int col, int row, int y0, int y1, std::uint32_t colour) {
         for (int y = row * 16 + y0; y < row * 16 + y1; ++y)
             for (int x = col * 9; x < col * 9 + 9; ++x)
@@ -319,16 +314,16 @@ TEST_F(WindowTest, BlinksTheTitlePageAndItsCursor) {
     int blinking = 0;
     for (int row = 0; row < 25; ++row)
         for (int col = 0; col < 80; ++col)
-            if (attr(row, col) & 0x80) {
+            if (d.attr(row, col) & 0x80) {
                 paint(no_blink, col, row, 0, 16,
-                      driver_format::vga_palette[(attr(row, col) >> 4) & 7]);
+                      driver_format::vga_palette[(d.attr(row, col) >> 4) & 7]);
                 ++blinking;
             }
     ASSERT_GT(blinking, 0);
     const int crow = d.cursor_row - 1, ccol = d.cursor_col - 1;
     ASSERT_EQ(character(d.text[static_cast<std::size_t>(crow)], ccol), U' ');
-    const std::uint32_t under_cursor = driver_format::vga_palette[(attr(crow, ccol) >> 4) & 7];
-    ASSERT_EQ(attr(crow, ccol) & 0x80, 0);
+    const std::uint32_t under_cursor = driver_format::vga_palette[(d.attr(crow, ccol) >> 4) & 7];
+    ASSERT_EQ(d.attr(crow, ccol) & 0x80, 0);
     Picture no_cursor = shown, neither = no_blink;
     paint(no_cursor, ccol, crow, 13, 15, under_cursor);
     paint(neither, ccol, crow, 13, 15, under_cursor);
