@@ -2,6 +2,7 @@
 // picture reader, as the menu draws it, and the square (140, 100) to (200, 160) read back. At 128
 // and 256 each emblem pixel is a square of its colour; black is transparent away from the
 // drawing; at 48 the emblem is averaged down, its area kept.
+#include "support/png_file.h"
 #include "support/test_display.h"
 
 #include "pc/machine.h"
@@ -9,7 +10,6 @@
 #include "platform.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <array>
 #include <cstdint>
@@ -23,35 +23,19 @@ namespace {
 
 constexpr int emblem = 61;
 
-struct Rgba {
-    int size = 0;
-    std::vector<std::uint8_t> bytes;
-    const std::uint8_t* at(int x, int y) const {
-        return &bytes[static_cast<std::size_t>(y * size + x) * 4];
-    }
-};
-
-// A square RGBA PNG read back with libpng; empty when it is not one.
-Rgba read_icon(int size) {
+// A square icon read back with libpng, each pixel 0xAARRGGBB; empty when it is not one.
+Picture read_icon(int size) {
     const std::string path = std::string(NPP_ICON_DIR) + "/" + std::to_string(size) + "x" +
                              std::to_string(size) + "/apps/npp-mnemo.png";
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    Rgba icon;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) {
-        ADD_FAILURE() << path << ": " << image.message;
-        return icon;
-    }
-    EXPECT_TRUE(image.format & PNG_FORMAT_FLAG_ALPHA) << path << " has no alpha channel";
-    image.format = PNG_FORMAT_RGBA;
-    icon.bytes.resize(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, icon.bytes.data(), 0, nullptr)) {
-        ADD_FAILURE() << path << ": " << image.message;
+    Picture icon;
+    std::string why;
+    if (!read_png(path, icon, PngPixels::rgba, &why)) {
+        ADD_FAILURE() << path << ": " << why;
         return {};
     }
-    EXPECT_EQ(image.width, static_cast<png_uint_32>(size)) << path;
-    EXPECT_EQ(image.height, static_cast<png_uint_32>(size)) << path;
-    icon.size = static_cast<int>(image.width);
+    EXPECT_TRUE(icon.had_alpha) << path << " has no alpha channel";
+    EXPECT_EQ(icon.width, size) << path;
+    EXPECT_EQ(icon.height, size) << path;
     return icon;
 }
 
@@ -84,11 +68,6 @@ class Icons : public ::testing::Test {
             }
     }
 
-    static std::uint32_t argb(const std::uint8_t* p) {
-        return std::uint32_t{p[3]} << 24 | std::uint32_t{p[0]} << 16 | std::uint32_t{p[1]} << 8 |
-               p[2];
-    }
-
     Emblem want{};
     int drawn = 0;
 };
@@ -108,15 +87,15 @@ class WholeScale : public Icons, public ::testing::WithParamInterface<Whole> {};
 
 TEST_P(WholeScale, EachEmblemPixelIsASquareOfItsColour) {
     const Whole c = GetParam();
-    const Rgba icon = read_icon(c.size);
-    ASSERT_EQ(icon.size, c.size);
+    const Picture icon = read_icon(c.size);
+    ASSERT_EQ(icon.width, c.size);
     int wrong = 0;
     for (int y = 0; y < c.size; ++y)
         for (int x = 0; x < c.size; ++x) {
             const int ex = (x - c.margin) / c.scale, ey = (y - c.margin) / c.scale;
             const bool inside = x >= c.margin && y >= c.margin && ex < emblem && ey < emblem;
             const std::uint32_t expected = inside ? want[ey][ex] : 0;
-            std::uint32_t got = argb(icon.at(x, y));
+            std::uint32_t got = icon.at(x, y);
             if ((got >> 24) == 0) got = 0; // a transparent pixel's colour does not show
             if (got != expected && wrong++ < 5)
                 ADD_FAILURE() << "icon pixel (" << x << ", " << y << ") is " << std::hex << got
@@ -129,19 +108,19 @@ INSTANTIATE_TEST_SUITE_P(Sizes, WholeScale, ::testing::Values(Whole{128, 2, 3}, 
                          [](const auto& info) { return std::to_string(info.param.size); });
 
 TEST_F(Icons, TheSmallIconKeepsTheEmblemsAreaAndColours) {
-    const Rgba icon = read_icon(48);
-    ASSERT_EQ(icon.size, 48);
+    const Picture icon = read_icon(48);
+    ASSERT_EQ(icon.width, 48);
     double opaque = 0, expected = 0;
     for (const auto& row : want)
         for (const std::uint32_t p : row) expected += (p >> 24) / 255.0;
     expected *= (48.0 * 48.0) / (emblem * emblem);
     for (int y = 0; y < 48; ++y)
-        for (int x = 0; x < 48; ++x) opaque += icon.at(x, y)[3] / 255.0;
+        for (int x = 0; x < 48; ++x) opaque += (icon.at(x, y) >> 24) / 255.0;
     EXPECT_NEAR(opaque, expected, expected * 0.01);
     for (const auto& [x, y] : {std::pair{0, 0}, {47, 0}, {0, 47}, {47, 47}})
-        EXPECT_EQ(icon.at(x, y)[3], 0) << "corner (" << x << ", " << y << ")";
+        EXPECT_EQ(icon.at(x, y) >> 24, 0u) << "corner (" << x << ", " << y << ")";
     // Icon pixel 24 covers emblem pixels 30 and 31 each way: the nucleus alone.
-    EXPECT_EQ(argb(icon.at(24, 24)), 0xFFFF5555u);
+    EXPECT_EQ(icon.at(24, 24), 0xFFFF5555u);
 }
 
 } // namespace

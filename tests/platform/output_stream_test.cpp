@@ -9,18 +9,12 @@
 
 #include <climits>
 #include <regex>
+#include <set>
 
 using namespace testing_support;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::vector<std::string> names_in(const fs::path& dir) {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 TEST(OutputStream, WritesUnderAHiddenNameOfItsOwnAndTakesTheNameWhenFinished) {
     TempDir dir;
@@ -29,7 +23,7 @@ TEST(OutputStream, WritesUnderAHiddenNameOfItsOwnAndTakesTheNameWhenFinished) {
     auto first = output_file::Stream::open(path, error);
     auto second = output_file::Stream::open(path, error);
     ASSERT_TRUE(first && second) << error;
-    const std::vector<std::string> temporaries = names_in(dir.path());
+    const std::set<std::string> temporaries = names_in(dir.path());
     ASSERT_EQ(temporaries.size(), 2u);
     for (const std::string& name : temporaries)
         EXPECT_TRUE(std::regex_match(name, std::regex(R"(\.run\.gif\.[A-Za-z0-9]{6})"))) << name;
@@ -39,7 +33,7 @@ TEST(OutputStream, WritesUnderAHiddenNameOfItsOwnAndTakesTheNameWhenFinished) {
     EXPECT_EQ(read_file(path), "second");
     ASSERT_TRUE(first->finish(error)) << error;
     EXPECT_EQ(read_file(path), "first");
-    EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"run.gif"});
+    EXPECT_EQ(names_in(dir.path()), std::set<std::string>{"run.gif"});
 }
 
 TEST(OutputStream, AnAbandonedFileLeavesNothingAndTheOldFileAsItWas) {
@@ -59,7 +53,7 @@ TEST(OutputStream, AnAbandonedFileLeavesNothingAndTheOldFileAsItWas) {
         ASSERT_TRUE(s->write("dropped", 7));
     }
     EXPECT_EQ(read_file(dir / "run.gif"), "old");
-    EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"run.gif"});
+    EXPECT_EQ(names_in(dir.path()), std::set<std::string>{"run.gif"});
 }
 
 // Writes small and large, in turn: the file holds them in their order, whole.
@@ -93,7 +87,7 @@ TEST(OutputStream, ALinkToAFileIsFollowed) {
     ASSERT_TRUE(s->finish(error)) << error;
     EXPECT_TRUE(fs::is_symlink(dir / "run.gif"));
     EXPECT_EQ(read_file(dir / "gifs" / "run.gif"), "new");
-    EXPECT_EQ(names_in(dir / "gifs"), std::vector<std::string>{"run.gif"});
+    EXPECT_EQ(names_in(dir / "gifs"), std::set<std::string>{"run.gif"});
 }
 
 struct NotAFile {

@@ -24,10 +24,6 @@ using Update = video::Presenter::Update;
 
 constexpr std::int64_t ms = 1000;
 
-std::vector<vga::Rect> rects(const Update& u) {
-    return u.drawn;
-}
-
 // A text row of the 720 x 400 picture.
 vga::Rect text_rows(int first, int last) {
     return {0, first * 16, render::text_width - 1, last * 16 + 15};
@@ -59,7 +55,7 @@ TEST_F(PresenterTest, GraphicsPresentsDrawTheRectangleWritten) {
     ASSERT_TRUE(p.is_behind(0));
     const Update& first = p.present(0);
     EXPECT_TRUE(first.whole);
-    EXPECT_EQ(rects(first), (std::vector<vga::Rect>{{0, 0, 639, 479}}));
+    EXPECT_EQ(first.drawn, (std::vector<vga::Rect>{{0, 0, 639, 479}}));
     EXPECT_FALSE(p.is_behind(10 * ms));
     EXPECT_EQ(p.next_present(10 * ms), INT64_MAX);
 
@@ -68,7 +64,7 @@ TEST_F(PresenterTest, GraphicsPresentsDrawTheRectangleWritten) {
     ASSERT_TRUE(p.is_behind(20 * ms));
     const Update& u = p.present(20 * ms);
     EXPECT_FALSE(u.whole);
-    EXPECT_EQ(rects(u), (std::vector<vga::Rect>{{10, 20, 30, 25}}));
+    EXPECT_EQ(u.drawn, (std::vector<vga::Rect>{{10, 20, 30, 25}}));
     EXPECT_EQ(u.picture->width, vga::width);
     EXPECT_EQ(u.picture->rgb[vga::Adapter::pixel_at(10, 20)], 0x555555u);
     EXPECT_EQ(u.picture->rgb[vga::Adapter::pixel_at(30, 25)], 0x777777u);
@@ -88,7 +84,7 @@ TEST_F(PresenterTest, OneConsumersPresentLeavesAnothersChanges) {
     window.present(20 * ms);
     EXPECT_FALSE(window.is_behind(20 * ms));
     ASSERT_TRUE(recording.is_behind(20 * ms));
-    EXPECT_EQ(rects(recording.present(20 * ms)), (std::vector<vga::Rect>{{100, 100, 200, 150}}));
+    EXPECT_EQ(recording.present(20 * ms).drawn, (std::vector<vga::Rect>{{100, 100, 200, 150}}));
 }
 
 // A mode set, a new driver (palette and fonts) or a lost picture: everything anew.
@@ -105,7 +101,7 @@ TEST_F(PresenterTest, AModeSetOrALostPictureDrawsEverything) {
     p.redraw_all();
     const Update& u = p.present(40 * ms);
     EXPECT_TRUE(u.whole);
-    EXPECT_EQ(rects(u), (std::vector<vga::Rect>{text_rows(0, 24)}));
+    EXPECT_EQ(u.drawn, (std::vector<vga::Rect>{text_rows(0, 24)}));
 }
 
 // Text: the rows whose cells differ from those last drawn, runs of rows as one rectangle; the
@@ -116,14 +112,14 @@ TEST_F(PresenterTest, TextPresentsDrawTheRowsThatDiffer) {
     write_cell(5, 3, {'A', 0x07});
     write_cell(6, 0, {'B', 0x07});
     write_cell(10, 79, {'C', 0x1E});
-    EXPECT_EQ(rects(p.present(10 * ms)),
+    EXPECT_EQ(p.present(10 * ms).drawn,
               (std::vector<vga::Rect>{text_rows(5, 6), text_rows(10, 10)}));
     write_cell(5, 3, {'A', 0x07});
     EXPECT_TRUE(p.present(20 * ms).drawn.empty());
     a().row = 12;
     a().col = 40;
     a().touch_text();
-    EXPECT_EQ(rects(p.present(30 * ms)),
+    EXPECT_EQ(p.present(30 * ms).drawn,
               (std::vector<vga::Rect>{text_rows(0, 0), text_rows(12, 12)}));
 }
 
@@ -139,9 +135,8 @@ TEST_F(PresenterTest, TheCursorAndBlinkTurnsAreDue) {
     EXPECT_EQ(p.next_present(1), turn1);
     EXPECT_FALSE(p.is_behind(turn1 - 1));
     ASSERT_TRUE(p.is_behind(turn1));
-    EXPECT_EQ(rects(p.present(turn1)), (std::vector<vga::Rect>{text_rows(20, 20)}));
-    EXPECT_EQ(rects(p.present(turn2)),
-              (std::vector<vga::Rect>{text_rows(3, 3), text_rows(20, 20)}));
+    EXPECT_EQ(p.present(turn1).drawn, (std::vector<vga::Rect>{text_rows(20, 20)}));
+    EXPECT_EQ(p.present(turn2).drawn, (std::vector<vga::Rect>{text_rows(3, 3), text_rows(20, 20)}));
 }
 
 // A consumer that shows the text screen as cells is told the same rows as one that shows its
@@ -189,7 +184,7 @@ TEST_F(PresenterTest, ATurnDrawsTheScreenAsLastPresented) {
     write_cell(0, 0, {'Z', 0x70});
     a().row = 9;
     const Update& u = p.turn(render::next_turn(0));
-    EXPECT_EQ(rects(u), (std::vector<vga::Rect>{text_rows(4, 4)}));
+    EXPECT_EQ(u.drawn, (std::vector<vga::Rect>{text_rows(4, 4)}));
     EXPECT_TRUE(std::equal(row0.begin(), row0.end(), u.picture->rgb.begin()))
         << "row 0 still shows the A";
     EXPECT_TRUE(p.is_behind(render::next_turn(0))) << "the program's changes are still to draw";

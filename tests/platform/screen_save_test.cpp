@@ -15,16 +15,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Fills the file system that dir is on up to its last byte.
-void fill_up(const fs::path& dir) {
-    FILE* f = std::fopen((dir / "filler").c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    std::setvbuf(f, nullptr, _IONBF, 0);
-    for (char c = 'f'; std::fwrite(&c, 1, 1, f) == 1;) {
-    }
-    std::fclose(f);
-}
-
 struct Scene {
     explicit Scene(bool pictures_writable) {
         disk = std::make_unique<ScratchFileSystem>(dir / "start", "16k");

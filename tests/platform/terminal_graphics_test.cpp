@@ -2,10 +2,10 @@
 // in the cells, what a change sends, where the picture goes; and how a terminal is told from
 // its environment.
 #include "pc/driver_format.h"
+#include "support/png_file.h"
 #include "terminal/graphics.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 #include <vterm.h>
 #include <zlib.h>
 
@@ -386,6 +386,15 @@ std::string unbase64(const std::string& text) {
     return out;
 }
 
+// A kitty graphics command's keys, "a=T,f=24,...", by name.
+std::map<std::string, std::string> kitty_keys(const std::string& control) {
+    std::map<std::string, std::string> keys;
+    std::istringstream fields(control);
+    for (std::string f; std::getline(fields, f, ',');)
+        keys[f.substr(0, f.find('='))] = f.substr(f.find('=') + 1);
+    return keys;
+}
+
 std::vector<KittyImage> kitty_images(const std::string& bytes) {
     std::vector<KittyImage> images;
     std::string data, cell;
@@ -404,10 +413,7 @@ std::vector<KittyImage> kitty_images(const std::string& bytes) {
         const std::string body = bytes.substr(at + 3, end - at - 3);
         at = end + 2;
         const std::size_t semicolon = body.find(';');
-        std::map<std::string, std::string> keys;
-        std::istringstream fields(body.substr(0, semicolon));
-        for (std::string f; std::getline(fields, f, ',');)
-            keys[f.substr(0, f.find('='))] = f.substr(f.find('=') + 1);
+        std::map<std::string, std::string> keys = kitty_keys(body.substr(0, semicolon));
         if (keys.count("a") && keys["a"] == "d") continue;
         if (keys.count("a")) images.push_back({keys, "", cell});
         data += semicolon == std::string::npos ? "" : body.substr(semicolon + 1);
@@ -487,10 +493,7 @@ std::vector<KittyImage> kitty_kept(const std::string& bytes) {
     std::size_t from = 0;
     for (std::size_t at = 0; (at = bytes.find("\x1b_G", at)) != std::string::npos; ++at) {
         const std::size_t end = bytes.find_first_of(";\x1b", at + 3);
-        std::istringstream fields(bytes.substr(at + 3, end - at - 3));
-        std::map<std::string, std::string> keys;
-        for (std::string f; std::getline(fields, f, ',');)
-            keys[f.substr(0, f.find('='))] = f.substr(f.find('=') + 1);
+        std::map<std::string, std::string> keys = kitty_keys(bytes.substr(at + 3, end - at - 3));
         if (keys["a"] == "d" && (keys["d"].empty() || keys["d"] == "a" || keys["d"] == "A"))
             from = bytes.find("\x1b\\", at) + 2;
     }
@@ -543,15 +546,17 @@ TEST(TerminalGraphicsTest, AnIterm2ImageIsAPngOfTheCellsAtItsCell) {
     const std::string png = unbase64(bytes.substr(colon + 1, bell - colon - 1));
     EXPECT_EQ(bytes.substr(head.size(), bytes.find(';', head.size()) - head.size()),
               std::to_string(png.size()));
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    ASSERT_TRUE(png_image_begin_read_from_memory(&image, png.data(), png.size()));
-    image.format = PNG_FORMAT_RGB;
-    std::string rgb(PNG_IMAGE_SIZE(image), '\0');
-    ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr));
-    EXPECT_EQ(image.width, 8u);
-    EXPECT_EQ(image.height, 16u);
-    EXPECT_TRUE(rgb == rgb_of(p, 144, 144, 8, 16));
+    testing_support::Picture shown;
+    std::string why;
+    ASSERT_TRUE(testing_support::read_png_bytes(png, shown, testing_support::PngPixels::rgb, &why))
+        << why;
+    ASSERT_EQ(shown.width, 8);
+    ASSERT_EQ(shown.height, 16);
+    int wrong = 0;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 8; ++x)
+            wrong += shown.at(x, y) != p.rgb[static_cast<std::size_t>(144 + y) * 640 + 144 + x];
+    EXPECT_EQ(wrong, 0) << "pixels differ from the picture's";
 }
 
 // What the environment says of a terminal, as libchafa's database knows terminals.

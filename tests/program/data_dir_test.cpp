@@ -22,7 +22,7 @@ const std::string hint =
 
 void add_program_files(const TempDir& dir, const fs::path& sub = "") {
     fs::create_directories(dir.path() / sub);
-    for (const char* f : {"vga.drv", "191.bmp", "58.bmp"})
+    for (const std::string& f : run_files)
         fs::copy_file(fs::path(NPP_RUN_DIR) / f, dir.path() / sub / f);
 }
 

@@ -18,7 +18,7 @@ struct Segment {
 class Diagram : public ::testing::Test {
   protected:
     void SetUp() override {
-        for (const char* f : {"vga.drv", "58.bmp", "191.bmp"}) dir.add_run_file(f);
+        dir.add_run_files();
         // The first wait after Enter is the animation's first look for a key: the diagram as
         // draw1 left it.
         drawn = graphics_dump_of(dir, "x,enter,dump:drawn.txt", "drawn.txt");
@@ -188,7 +188,7 @@ class Floods : public ::testing::TestWithParam<Flood> {};
 
 TEST_P(Floods, EachIsToldInOneLineWithItsCount) {
     TempDir dir;
-    for (const char* f : {"vga.drv", "58.bmp", "191.bmp"}) dir.add_run_file(f);
+    dir.add_run_files();
     const RunResult r = run_headless(dir.path(), GetParam().keys);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, GetParam().err);

@@ -9,7 +9,7 @@ using namespace testing_support;
 
 TEST(FullRun, TitleMenuAnimationLegendAndEsc) {
     TempDir dir;
-    for (const char* f : {"vga.drv", "58.bmp", "191.bmp"}) dir.add_run_file(f);
+    dir.add_run_files();
     const RunResult r = run_headless(dir.path(),
                                      "shot:1-title.png,dump:1.txt,"      // the title page
                                      "enter,shot:2-menu.png,dump:2.txt," // the menu, item 1

@@ -110,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, DriverKindTest, ::testing::ValuesIn(kinds),
 const std::string menu_keys = "x,dump:menu.txt,esc";
 
 void add_program_files(const TempDir& dir) {
-    for (const char* f : {"vga.drv", "191.bmp", "58.bmp"}) dir.add_run_file(f);
+    dir.add_run_files();
 }
 
 class PictureKindTest : public ::testing::TestWithParam<Kind> {};

@@ -12,7 +12,7 @@ namespace {
 class Menu : public ::testing::Test {
   protected:
     void SetUp() override {
-        for (const char* f : {"vga.drv", "58.bmp", "191.bmp"}) dir.add_run_file(f);
+        dir.add_run_files();
         marker = marker_image(dir / "58.bmp");
         // The first menu, item 1 selected: without the markers at row 110 it is the screen
         // as the preparation left it.

@@ -28,9 +28,7 @@ const std::string failure_texts = "Помилка графiчного режим
 // Where a case runs: a directory with the program's files, and the directory where the file
 // asked for was to go, if another.
 struct Scene {
-    Scene() {
-        for (const char* f : {"vga.drv", "191.bmp", "58.bmp"}) dir.add_run_file(f);
-    }
+    Scene() { dir.add_run_files(); }
 
     // A 64 KB file system at dir/name, where the file is to go; false with skip set when it
     // cannot be mounted here.
@@ -46,19 +44,6 @@ struct Scene {
     fs::path target_dir;                     // empty: dir itself
     std::string skip;                        // why the case cannot be set up here
 };
-
-// Fills the file system that dir is on up to its last byte.
-void fill_up(const fs::path& dir) {
-    const std::string block(1024, 'f');
-    FILE* f = std::fopen((dir / "filler").c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    std::setvbuf(f, nullptr, _IONBF, 0);
-    while (std::fwrite(block.data(), 1, block.size(), f) == block.size()) {
-    }
-    for (char c = 'f'; std::fwrite(&c, 1, 1, f) == 1;) {
-    }
-    std::fclose(f);
-}
 
 // The names a directory holds, for a message.
 std::string names(const std::map<std::string, std::string>& contents) {

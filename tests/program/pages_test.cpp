@@ -80,8 +80,7 @@ Page page_of(const TextDump& d) {
     for (int r = 0; r < 25; ++r) {
         p.ch.push_back(code_points(d.text[r]));
         std::vector<int> attrs;
-        for (int c = 0; c < 80; ++c)
-            attrs.push_back(std::stoi(d.attrs[r].substr(c * 2, 2), nullptr, 16));
+        for (int c = 0; c < 80; ++c) attrs.push_back(d.attr(r, c));
         p.attr.push_back(attrs);
     }
     return p;

@@ -25,15 +25,6 @@ bool raw(int terminal) {
     return tcgetattr(terminal, &t) == 0 && !(t.c_lflag & (ICANON | ECHO));
 }
 
-// A display number with no server behind it.
-std::string absent_display() {
-    for (int n = 900;; ++n) {
-        const std::string number = std::to_string(n);
-        if (!std::filesystem::exists("/tmp/.X11-unix/X" + number))
-            return std::string(":") += number;
-    }
-}
-
 TEST(Prompt, TakesRawModeAgainWhenContinuedAfterAStop) {
     const std::string display = absent_display();
     TempDir dir;
@@ -58,7 +49,7 @@ TEST(Prompt, TakesRawModeAgainWhenContinuedAfterAStop) {
         int status = 0;
         while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
         }
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        return status_of(status);
     };
     ASSERT_TRUE(eventually([&] { return raw(terminal); })) << "the prompt did not read a key";
 

@@ -20,8 +20,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::set<std::string> run_files = {"191.bmp", "58.bmp", "vga.drv"};
-
 // A directory with the program's files.
 struct Scene {
     Scene() { dir.add_run_files(); }
@@ -159,8 +157,7 @@ TEST(RecordingFile, TwoRunsToOneNameEachLeaveTheirOwnWholeGif) {
 
     // The first run is held while its file is being written; the second runs whole meanwhile.
     Background first({s.dir.path(), {"--headless", "--keys", long_keys, "--record", "run.gif"}});
-    ASSERT_TRUE(eventually(
-        [&] { return !hidden_names(s.dir.path()).empty() || fs::exists(s.dir / "run.gif.part"); }));
+    ASSERT_TRUE(eventually([&] { return !hidden_names(s.dir.path()).empty(); }));
     ASSERT_TRUE(first.stop());
     const RunResult second = record(s, short_keys, "run.gif");
     EXPECT_EQ(second.status, 0) << second.err;

@@ -72,7 +72,7 @@ TEST(Recording, AFormatNotWrittenIsRefusedBeforeTheRunStarts) {
 // that the write fails instead): status 3, one line, neither the GIF nor its temporary left.
 TEST(Recording, AWriteThatFailsLaterEndsTheRunWithStatus3AndNoFile) {
     TempDir dir;
-    for (const char* name : {"vga.drv", "191.bmp", "58.bmp"}) dir.add_run_file(name);
+    dir.add_run_files();
     const RunResult r =
         run_program(dir.path(),
                     {"-c", "trap '' XFSZ; ulimit -f 16 && exec \"$0\" \"$@\"", NPP_BINARY,
@@ -90,9 +90,8 @@ TEST(Recording, AWriteThatFailsLaterEndsTheRunWithStatus3AndNoFile) {
 TEST(Recording, ARelativeNameLandsWhereTheRunStarted) {
     TempDir dir;
     std::filesystem::create_directory(dir / "data");
-    for (const char* name : {"vga.drv", "191.bmp", "58.bmp"}) {
+    for (const std::string& name : run_files)
         std::filesystem::copy_file(std::filesystem::path(NPP_RUN_DIR) / name, dir / "data" / name);
-    }
     const RunResult r = run_program(
         dir.path(), {"--data", "data", "--headless", "--keys", "x", "--record", "run.gif"});
     EXPECT_EQ(r.status, 0) << r.err;

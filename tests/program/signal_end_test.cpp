@@ -29,8 +29,6 @@ const std::vector<Signal> ending_signals = {
     {"SIGVTALRM", SIGVTALRM}, {"SIGPROF", SIGPROF},     {"SIGIO", SIGIO},     {"SIGPWR", SIGPWR},
     {"SIGRTMIN", SIGRTMIN},   {"SIGRTMAX", SIGRTMAX}};
 
-const std::set<std::string> run_files = {"191.bmp", "58.bmp", "vga.drv"};
-
 // A directory with the program's files.
 struct Scene {
     Scene() { dir.add_run_files(); }
@@ -42,7 +40,7 @@ bool being_written(const fs::path& dir) {
     std::error_code ec;
     for (const std::string& name : hidden_names(dir))
         if (fs::file_size(dir / name, ec) > 0 && !ec) return true;
-    return fs::file_size(dir / "run.gif.part", ec) > 0 && !ec;
+    return false;
 }
 
 // Passes of the animation for ever, in the program's time.

@@ -53,22 +53,13 @@ def check_pass(binary, work):
     stream, frames, duration = probe(os.path.join(work, "pass.MP4"))
     check((stream.get("codec_name"), stream.get("pix_fmt"), stream.get("width"),
            stream.get("height")) == ("h264", "yuv420p", 1280, 960), f"mp4 pass: stream {stream}")
-    starts, t = [], 0
-    for d, n in rc.RUNS:
-        for _ in range(n):
-            starts.append(t)
-            t += d
+    starts = rc.step_starts()
     check(frames == starts, "mp4 pass: the frames' moments: " +
           str([(n, a, b) for n, (a, b) in enumerate(zip(frames, starts)) if a != b][:5]) +
           f" ({len(frames)} frames)")
     check(duration == rc.PASS_MS, f"mp4 pass: {duration} ms in all")
-    sweep = sum(d * n for d, n in rc.RUNS[:9])
-    moments = [10, sweep + 50 * 100 + 25]
-    keys, clock = ["x", "enter"], 0
-    for ms in moments:
-        keys += [f"wait:{ms - clock}", f"shot:mp4-{ms}.png"]
-        clock = ms
-    rc.run(binary, work, " ".join(keys + ["esc"]))
+    moments = [10, rc.SWEEP_MS + 50 * 100 + 25]
+    rc.run(binary, work, " ".join(rc.shot_keys(moments, "mp4") + ["esc"]))
     for ms in moments:
         n = max(k for k, s in enumerate(starts) if s <= ms)
         shot = Image.open(os.path.join(work, f"mp4-{ms}.png")).convert("RGB")

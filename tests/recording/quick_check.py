@@ -6,13 +6,11 @@ rest of the pass, which took none of the program's time, shows in no frame. With
 same keys leave the pass running there.
   quick_check.py BINARY RUN_DIR"""
 import os
-import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import gif_frames  # noqa: E402
 import recording_check as rc  # noqa: E402
-from PIL import Image  # noqa: E402
 
 # The title page until 1000 ms, the menu until 1500, a pass from 1500; Down is typed at 2500,
 # during the step from 2400 to 2550, and the menu reads it at 2550; Esc ends the run at 4550.
@@ -21,16 +19,17 @@ KEYS = "wait:1000 x wait:500 enter wait:1000 down wait:2000 esc"
 check = rc.check
 
 
-def run(binary, work, *args):
-    r = subprocess.run([binary, *args], cwd=work, capture_output=True, text=True)
+def run(binary, work, keys, *extra):
+    """A headless run that must end with status 0."""
+    r = rc.run(binary, work, keys, *extra)
     if r.returncode != 0:
-        sys.exit(f"FAIL: {' '.join(args)}: status {r.returncode}: {r.stderr}")
+        sys.exit(f"FAIL: {keys} {' '.join(extra)}: status {r.returncode}: {r.stderr}")
 
 
 def shot(binary, work, keys, name):
     """The screen of a moment, as the headless display saves it without --quick."""
-    run(binary, work, "--headless", "--keys", f"{keys} shot:{name}")
-    return Image.open(os.path.join(work, name)).convert("RGB").tobytes()
+    run(binary, work, f"{keys} shot:{name}")
+    return rc.graphics_as_shown(os.path.join(work, name))
 
 
 def main():
@@ -39,8 +38,8 @@ def main():
         step = shot(binary, work, "wait:1000 x wait:500 enter wait:1040", "step.png")
         later = shot(binary, work, "wait:1000 x wait:500 enter wait:1060", "later.png")
         menu = shot(binary, work, "x down", "menu.png")
-        run(binary, work, "--quick", "--headless", "--keys", KEYS, "--record", "quick.gif")
-        run(binary, work, "--headless", "--keys", KEYS, "--record", "plain.gif")
+        run(binary, work, KEYS, "--quick", "--record", "quick.gif")
+        run(binary, work, KEYS, "--record", "plain.gif")
         quick = gif_frames.Recording(os.path.join(work, "quick.gif"))
         plain = gif_frames.Recording(os.path.join(work, "plain.gif"))
         for ms, want, what in [(2540, step, "the pass's step"), (2560, menu, "the menu"),

@@ -28,6 +28,8 @@ RUNS = [(150, 12), (150, 9), (150, 12), (150, 18), (150, 19), (150, 4), (150, 5)
         (150, 9), (50, 237), (100, 11), (100, 9), (150, 9), (150, 3), (100, 15), (150, 14),
         (100, 6)]
 PASS_MS = sum(d * n for d, n in RUNS)
+# When the sweep, the run of 237 short steps, starts: ms into a pass.
+SWEEP_MS = sum(d * n for d, n in RUNS[:9])
 HOLD_CS = 300  # the last screen's
 SHORTEST_CS = 2
 
@@ -62,6 +64,26 @@ def turns(start_us, end_us):
             return out
         out.append(t)
         k += 1
+
+
+def step_starts(from_ms=0):
+    """The moment, in ms, that each step of a pass starts, the pass starting at from_ms."""
+    starts, t = [], from_ms
+    for d, n in RUNS:
+        for _ in range(n):
+            starts.append(t)
+            t += d
+    return starts
+
+
+def shot_keys(moments, prefix):
+    """Keys that take the title page to the menu and start a pass there at once, then shoot
+    PREFIX-MS.png at each moment (ms into the pass, in order)."""
+    keys, clock = ["x", "enter"], 0
+    for ms in moments:
+        keys += [f"wait:{ms - clock}", f"shot:{prefix}-{ms}.png"]
+        clock = ms
+    return keys
 
 
 def first_on_moment(from_ms):
@@ -196,12 +218,8 @@ def check_whole_run(binary, work):
     legend = after_pass + 1000
     back = legend + 1000
     legend_shot = first_on_moment(legend + 100)
-    step_starts, t = [], enter
-    for d, n in RUNS:
-        for _ in range(n):
-            step_starts.append(t)
-            t += d
-    sweep = enter + sum(d * n for d, n in RUNS[:9])
+    starts = step_starts(enter)
+    sweep = enter + SWEEP_MS
     moments = [  # name, ms, kind, phases for text
         ("title", 100, "text", (True, True)),
         ("title-cursor-off", 300, "text", (False, True)),
@@ -247,7 +265,7 @@ def check_whole_run(binary, work):
     # (the diagram, drawn and lit in the same moment, shows for no time), the menu, the legend
     # page and the turns on it, the menu held at the end.
     boundaries = [0] + turns(0, 1000_000) + [1000_000, enter * 1000] + \
-        [s * 1000 for s in step_starts[1:]] + [after_pass * 1000, legend * 1000] + \
+        [s * 1000 for s in starts[1:]] + [after_pass * 1000, legend * 1000] + \
         turns(legend * 1000, back * 1000) + [back * 1000]
     want = expected_delays(boundaries, back * 1000)
     check(len(gif.durations) == len(want), f"{len(gif.durations)} frames, {len(want)} expected")
@@ -329,12 +347,8 @@ def check_pass_alone(binary, work):
     check(gif.durations == steps, "--record-pass: not the 404 steps of a pass: " +
           str([(n, a, b) for n, (a, b) in enumerate(zip(gif.durations, steps)) if a != b][:5]))
     # A run that starts a pass at its 0 and goes on into the next one, shot along the way.
-    sweep = sum(d * n for d, n in RUNS[:9])
-    moments = [10, 1234, sweep + 25, sweep + 50 * 100 + 25, PASS_MS - 50]
-    keys, clock = ["x", "enter"], 0
-    for ms in moments + [PASS_MS + 10]:
-        keys += [f"wait:{ms - clock}", f"shot:pass-{ms}.png"]
-        clock = ms
+    moments = [10, 1234, SWEEP_MS + 25, SWEEP_MS + 50 * 100 + 25, PASS_MS - 50]
+    keys = shot_keys(moments + [PASS_MS + 10], "pass")
     r = run(binary, work, " ".join(keys + ["esc"]))
     check(r.returncode == 0, f"--record-pass: the headless run: status {r.returncode}, {r.stderr!r}")
     for ms in moments:

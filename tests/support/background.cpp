@@ -86,7 +86,7 @@ bool Background::stop() {
         if (errno != EINTR) return false;
     if (WIFSTOPPED(status)) return true;
     ended_ = true;
-    result_.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    result_.status = status_of(status);
     return false;
 }
 
@@ -103,7 +103,7 @@ RunResult Background::wait() {
         }
         if (WIFSTOPPED(status) || WIFCONTINUED(status)) continue;
         ended_ = true;
-        result_.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        result_.status = status_of(status);
     }
     ended_ = true;
     result_.out = whole(out_);

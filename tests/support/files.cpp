@@ -1,10 +1,13 @@
 // Temporary directories, files, and the screen dumps read back.
 #include "support/run.h"
 
+#include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -30,7 +33,7 @@ void TempDir::add_run_file(const std::string& name) const {
 }
 
 void TempDir::add_run_files() const {
-    for (const char* name : {"vga.drv", "191.bmp", "58.bmp"}) add_run_file(name);
+    for (const std::string& name : run_files) add_run_file(name);
 }
 
 std::set<std::string> names_in(const std::filesystem::path& dir) {
@@ -38,6 +41,24 @@ std::set<std::string> names_in(const std::filesystem::path& dir) {
     for (const auto& e : std::filesystem::directory_iterator(dir))
         names.insert(e.path().filename().string());
     return names;
+}
+
+void fill_up(const std::filesystem::path& dir) {
+    const std::string block(1024, 'f');
+    FILE* f = std::fopen((dir / "filler").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::setvbuf(f, nullptr, _IONBF, 0);
+    while (std::fwrite(block.data(), 1, block.size(), f) == block.size()) {
+    }
+    for (char c = 'f'; std::fwrite(&c, 1, 1, f) == 1;) {
+    }
+    std::fclose(f);
+}
+
+std::string absent_display() {
+    for (int n = 900;; ++n)
+        if (!std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(n)))
+            return ":" + std::to_string(n);
 }
 
 bool whole_gif(const std::string& bytes) {
@@ -91,6 +112,16 @@ std::map<std::string, std::string> directory_contents(const std::filesystem::pat
     return contents;
 }
 
+int TextDump::attr(int row, int col) const {
+    const std::string& hex = attrs.at(static_cast<std::size_t>(row));
+    const auto digit = [&](std::size_t i) {
+        const char c = hex.at(i);
+        return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10;
+    };
+    const std::size_t at = static_cast<std::size_t>(col) * 2;
+    return digit(at) * 16 + digit(at + 1);
+}
+
 bool parse_text_dump(const std::string& dump, TextDump& out) {
     std::istringstream in(dump);
     std::string line;
@@ -116,7 +147,9 @@ bool parse_graphics_dump(const std::string& dump, GraphicsDump& out) {
     if (!std::getline(in, line) || line != "graphics 640x480") return false;
     out.rows.clear();
     while (std::getline(in, line)) out.rows.push_back(line);
-    return out.rows.size() == 480 && out.rows[0].size() == 640;
+    return out.rows.size() == 480 &&
+           std::all_of(out.rows.begin(), out.rows.end(),
+                       [](const std::string& row) { return row.size() == 640; });
 }
 
 } // namespace testing_support

@@ -15,6 +15,10 @@ extern char** environ;
 
 namespace testing_support {
 
+int status_of(int wait_status) {
+    return WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
+}
+
 RunResult run_program(const std::filesystem::path& dir, const std::vector<std::string>& args,
                       const std::string& input, const std::string& binary) {
     int in[2], out[2], err[2];
@@ -78,7 +82,7 @@ RunResult run_program(const std::filesystem::path& dir, const std::vector<std::s
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    result.status = status_of(status);
     return result;
 }
 

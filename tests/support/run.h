@@ -15,12 +15,18 @@ struct RunResult {
     std::string err; // standard error
 };
 
+// A status from waitpid as a shell tells it: the exit status, or 128 + the signal that ended it.
+int status_of(int wait_status);
+
 // Runs the binary in dir with the arguments, standard input fed from `input`.
 RunResult run_program(const std::filesystem::path& dir, const std::vector<std::string>& args,
                       const std::string& input = "", const std::string& binary = NPP_BINARY);
 
 // Runs it headless with the key list.
 RunResult run_headless(const std::filesystem::path& dir, const std::string& keys);
+
+// The files of the run directory that a run reads: the driver and the two pictures.
+inline const std::set<std::string> run_files = {"191.bmp", "58.bmp", "vga.drv"};
 
 // A fresh, empty directory for one test, removed when the object goes.
 class TempDir {
@@ -33,7 +39,7 @@ class TempDir {
     std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
     // Copies a file of the run directory (vga.drv, the pictures) into this directory.
     void add_run_file(const std::string& name) const;
-    // Copies all three.
+    // Copies all of them (run_files).
     void add_run_files() const;
 
   private:
@@ -65,6 +71,12 @@ class ScratchFileSystem {
 // The names a directory holds.
 std::set<std::string> names_in(const std::filesystem::path& dir);
 
+// Fills the file system that dir is on up to its last byte, with a file named filler there.
+void fill_up(const std::filesystem::path& dir);
+
+// A display name (":N") with no X server behind it.
+std::string absent_display();
+
 // Whether bytes are a GIF from its signature to its trailer.
 bool whole_gif(const std::string& bytes);
 
@@ -77,6 +89,7 @@ struct TextDump {
     std::vector<std::string> text;  // each row's characters, as UTF-8
     std::vector<std::string> attrs; // each row's 80 attribute bytes as 160 hex digits
     int cursor_row = 0, cursor_col = 0;
+    int attr(int row, int col) const; // the attribute byte of a cell, from 0
 };
 bool parse_text_dump(const std::string& dump, TextDump& out);
 

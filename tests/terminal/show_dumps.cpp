@@ -10,6 +10,8 @@
 // there. --placement writes where the picture went: "column row columns rows width height"
 // and the cell's size in pixels. It then waits for its standard input to end.
 #include "pc/driver_format.h"
+#include "process/write_all.h"
+#include "support/run.h"
 #include "terminal/graphics.h"
 
 #include <poll.h>
@@ -31,19 +33,15 @@ using terminal_graphics::Colours;
 using terminal_graphics::Kind;
 
 bool read_dump(const std::string& path, render::Image& image) {
-    std::ifstream in(path);
-    std::string line;
-    if (!std::getline(in, line) || line != "graphics 640x480") return false;
+    testing_support::GraphicsDump dump;
+    if (!testing_support::parse_graphics_dump(testing_support::read_file(path), dump)) return false;
     image.width = 640;
     image.height = 480;
     image.rgb.assign(640 * 480, 0);
-    for (int y = 0; y < 480; ++y) {
-        if (!std::getline(in, line) || line.size() != 640) return false;
-        for (int x = 0; x < 640; ++x) {
-            const int v = std::stoi(std::string(1, line[x]), nullptr, 16);
-            image.rgb[static_cast<std::size_t>(y) * 640 + x] = driver_format::vga_palette[v];
-        }
-    }
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x)
+            image.rgb[static_cast<std::size_t>(y) * 640 + x] =
+                driver_format::vga_palette[static_cast<std::size_t>(dump.at(x, y))];
     return true;
 }
 
@@ -70,14 +68,6 @@ bool sixel_in_attributes() {
     while (std::getline(fields, field, ';'))
         if (std::atoi(field.c_str()) == 4) return true;
     return false;
-}
-
-void write_all(const std::string& s) {
-    for (std::size_t at = 0; at < s.size();) {
-        const ssize_t n = write(STDOUT_FILENO, s.data() + at, s.size() - at);
-        if (n <= 0) return;
-        at += static_cast<std::size_t>(n);
-    }
 }
 
 } // namespace
@@ -146,7 +136,8 @@ int main(int argc, char** argv) {
                     if (now.rgb[y * 640 + x] != last.rgb[y * 640 + x]) r.add(x, y, x, y);
             if (!r.empty()) u.drawn.push_back(r);
         }
-        write_all(painter.draw(u));
+        const std::string bytes = painter.draw(u);
+        write_all::to(STDOUT_FILENO, bytes.data(), bytes.size());
         last = std::move(now);
     }
     char c;

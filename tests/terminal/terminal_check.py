@@ -87,6 +87,12 @@ sys.exit(code if code >= 0 else 128 - code)
 """
 
 
+def add_run_files(directory):
+    """Copies the files a run reads, the driver and the two pictures, into the directory."""
+    for name in ("vga.drv", "191.bmp", "58.bmp"):
+        shutil.copy(os.path.join(RUN_DIR, name), directory)
+
+
 class Terminal:
     """The program started on a pty of its own, read by pyte on a thread; with job, as a job of
     a shell on it (job_pid: the program's own)."""
@@ -95,8 +101,7 @@ class Terminal:
                  binary=BINARY, display=None, cell=(0, 0), job=False):
         self.cell = cell  # a cell's size in pixels, as the pty tells it; 0 when it does not
         self.dir = tempfile.mkdtemp(prefix="npp-terminal-")
-        for f in ("vga.drv", "191.bmp", "58.bmp"):
-            shutil.copy(os.path.join(RUN_DIR, f), self.dir)
+        add_run_files(self.dir)
         self.master, self.slave = os.openpty()
         self.resize(columns, rows, resize_screen=False)
         self.before = termios.tcgetattr(self.slave)
@@ -240,8 +245,7 @@ class Terminal:
 def headless_dump(keys):
     """The text page of a headless run at the end of keys: rows, attributes, cursor."""
     with tempfile.TemporaryDirectory() as d:
-        for f in ("vga.drv", "191.bmp", "58.bmp"):
-            shutil.copy(os.path.join(RUN_DIR, f), d)
+        add_run_files(d)
         subprocess.run([BINARY, "--headless", "--keys", keys + " dump:d.txt"], cwd=d, check=True)
         with open(os.path.join(d, "d.txt"), encoding="utf-8") as f:
             lines = f.read().splitlines()
@@ -645,8 +649,7 @@ class InsideTmux(unittest.TestCase):
         config = os.path.join(d, "tmux.conf")
         with open(config, "w") as f:
             f.write("set -g default-terminal screen-256color\n")
-        for name in ("vga.drv", "191.bmp", "58.bmp"):
-            shutil.copy(os.path.join(RUN_DIR, name), d)
+        add_run_files(d)
         environment = {k: v for k, v in os.environ.items()
                        if k not in ("DISPLAY", "WAYLAND_DISPLAY", "COLORTERM", "TMUX")}
         command = f"cd {d} && {BINARY} --terminal; echo $? > status; exec cat"

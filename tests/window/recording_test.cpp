@@ -85,30 +85,53 @@ Gif parse(const std::string& text) {
 
 class WindowRecordingTest : public ::testing::TestWithParam<Ending> {
   protected:
+    // The headless run, which no ending changes: made once for them all, in a directory of
+    // its own, and read back by Pillow while the first window runs (a whole pass takes Pillow a
+    // while).
+    static void SetUpTestSuite() {
+        if (!XServer::missing_tools().empty()) return;
+        recorded = std::make_unique<TempDir>();
+        recorded->add_run_files();
+        recorded_run = run_program(
+            recorded->path(), {"--headless", "--keys", headless_keys, "--record", "headless.gif"});
+        if (recorded_run.status != 0) return;
+        Process::Options o;
+        o.dir = recorded->path();
+        reader = std::make_unique<Process>(
+            std::vector<std::string>{PYTHON, GIF_FRAMES_SCRIPT, "frames", "headless.gif"}, o);
+    }
+
+    static void TearDownTestSuite() {
+        reader.reset();
+        recorded.reset();
+        recorded_run = {};
+        read_status.reset();
+        headless_ = {};
+        read = false;
+    }
+
     void SetUp() override {
         const std::string missing = XServer::missing_tools();
         if (!missing.empty()) GTEST_SKIP() << "not installed: " << missing;
-        for (const char* name : {"vga.drv", "191.bmp", "58.bmp"}) dir.add_run_file(name);
-        const RunResult r = run_program(
-            dir.path(), {"--headless", "--keys", headless_keys, "--record", "headless.gif"});
-        ASSERT_EQ(r.status, 0) << r.err;
-        // Read back while the window runs: a whole pass takes Pillow a while.
-        Process::Options o;
-        o.dir = dir.path();
-        reader = std::make_unique<Process>(
-            std::vector<std::string>{PYTHON, GIF_FRAMES_SCRIPT, "frames", "headless.gif"}, o);
+        ASSERT_EQ(recorded_run.status, 0) << recorded_run.err;
+        dir.add_run_files();
         x = std::make_unique<XServer>();
     }
 
     // The headless run's frames, once read.
-    const Gif& headless() {
+    static const Gif& headless() {
         if (!read) {
-            EXPECT_EQ(reader->wait(patience), 0) << "Pillow cannot read the GIF: " << reader->err();
+            read_status = reader->wait(patience);
+            read_err = reader->err();
             headless_ = parse(reader->out());
             read = true;
         }
+        EXPECT_EQ(read_status, 0) << "Pillow cannot read the GIF: " << read_err;
         return headless_;
     }
+
+    // The headless run's shot of the diagram before its first dash is lit.
+    static std::string unlit_png() { return (*recorded / "unlit.png").string(); }
 
     Gif window_run() const {
         const RunResult r =
@@ -126,9 +149,15 @@ class WindowRecordingTest : public ::testing::TestWithParam<Ending> {
 
     TempDir dir;
     std::unique_ptr<XServer> x;
-    std::unique_ptr<Process> program, reader;
-    Gif headless_;
-    bool read = false;
+    std::unique_ptr<Process> program;
+
+    static inline std::unique_ptr<TempDir> recorded;
+    static inline RunResult recorded_run;
+    static inline std::unique_ptr<Process> reader;
+    static inline std::optional<int> read_status;
+    static inline std::string read_err;
+    static inline Gif headless_;
+    static inline bool read = false;
 };
 
 // The title page, the menu and some steps of the animation, then the end. What the window
@@ -158,7 +187,7 @@ TEST_P(WindowRecordingTest, HoldsTheScreensTheWindowShowed) {
     ASSERT_EQ(title_phases.size(), 4u) << "the cursor's and the blink's phases";
     const std::uint32_t menu = h.frames[menu_at].crc;
     Picture unlit_shot;
-    ASSERT_TRUE(read_png((dir / "unlit.png").string(), unlit_shot));
+    ASSERT_TRUE(read_png(unlit_png(), unlit_shot));
     const std::uint32_t unlit = crc_of(unlit_shot);
 
     // The title page, once drawn, until two of its phases have shown.

@@ -4,6 +4,8 @@
 // the dump, where the painter said it put it.
 #include "x_session.h"
 
+#include "pc/driver_format.h"
+
 #include "support/png_file.h"
 #include "support/run.h"
 
@@ -13,6 +15,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -26,10 +29,6 @@ namespace {
 
 constexpr milliseconds patience(20000); // for xterm to start and the picture to show
 
-constexpr std::uint32_t vga_colours[16] = {
-    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
-
 // The VGA colour nearest to what the window shows: a VT340 keeps colours in whole percents.
 int nearest_vga(std::uint32_t c) {
     int best = 0;
@@ -38,7 +37,7 @@ int nearest_vga(std::uint32_t c) {
         long d = 0;
         for (int shift = 0; shift <= 16; shift += 8) {
             const long e = static_cast<long>(c >> shift & 0xFF) -
-                           static_cast<long>(vga_colours[i] >> shift & 0xFF);
+                           static_cast<long>(driver_format::vga_palette[i] >> shift & 0xFF);
             d += e * e;
         }
         if (best_d < 0 || d < best_d) best = i, best_d = d;
@@ -46,15 +45,11 @@ int nearest_vga(std::uint32_t c) {
     return best;
 }
 
-// A graphics dump's colour numbers, 640 x 480; empty when it is not one.
-std::vector<int> read_dump(const std::filesystem::path& path) {
-    std::ifstream in(path);
-    std::string line;
-    std::vector<int> pixels;
-    if (!std::getline(in, line) || line != "graphics 640x480") return {};
-    while (std::getline(in, line))
-        for (char c : line) pixels.push_back(std::stoi(std::string(1, c), nullptr, 16));
-    return pixels.size() == 640u * 480u ? pixels : std::vector<int>{};
+// A graphics dump, read back from its file; none when it is not one.
+std::optional<GraphicsDump> read_dump(const std::filesystem::path& path) {
+    GraphicsDump d;
+    if (!parse_graphics_dump(read_file(path), d)) return std::nullopt;
+    return d;
 }
 
 // Where show_dumps put the picture: its cell, its size in pixels, a cell's size.
@@ -77,7 +72,7 @@ std::optional<Placed> read_placement(const std::filesystem::path& path) {
 
 // What differs between the window and the dump shown at its place, black all around; empty
 // when nothing does.
-std::string mismatch(const Picture& window, const std::vector<int>& dump, const Placed& p) {
+std::string mismatch(const Picture& window, const GraphicsDump& dump, const Placed& p) {
     if (window.width == 0) return "no capture";
     const int x0 = p.column * p.cell_width, y0 = p.row * p.cell_height;
     int wrong = 0;
@@ -86,9 +81,7 @@ std::string mismatch(const Picture& window, const std::vector<int>& dump, const 
         for (int x = 0; x < window.width; ++x) {
             const bool inside = x >= x0 && x < x0 + p.width && y >= y0 && y < y0 + p.height;
             const int expected =
-                inside ? dump[static_cast<std::size_t>((y - y0) * 480 / p.height) * 640 +
-                              (x - x0) * 640 / p.width]
-                       : 0;
+                inside ? dump.at((x - x0) * 640 / p.width, (y - y0) * 480 / p.height) : 0;
             if (nearest_vga(window.at(x, y)) == expected) continue;
             if (wrong++ == 0) {
                 std::ostringstream s;
@@ -100,25 +93,10 @@ std::string mismatch(const Picture& window, const std::vector<int>& dump, const 
     return wrong == 0 ? "" : std::to_string(wrong) + " pixels differ, the first " + first;
 }
 
-// A text dump's attributes, 80 x 25, and its cursor's cell, from 0; none when it is not one.
-struct TextDump {
-    std::vector<int> attrs;
-    int cursor_row = 0, cursor_column = 0;
-};
-
+// A text dump, read back from its file; none when it is not one.
 std::optional<TextDump> read_text_dump(const std::filesystem::path& path) {
-    std::ifstream in(path);
-    std::string line;
-    if (!std::getline(in, line) || line != "text 80x25") return std::nullopt;
-    for (int row = 0; row < 25; ++row) std::getline(in, line); // the characters
     TextDump d;
-    for (int row = 0; row < 25 && std::getline(in, line); ++row)
-        for (std::size_t at = 0; at + 1 < line.size(); at += 2)
-            d.attrs.push_back(std::stoi(line.substr(at, 2), nullptr, 16));
-    std::string word;
-    if (!(in >> word >> d.cursor_row >> d.cursor_column) || d.attrs.size() != 80u * 25u)
-        return std::nullopt;
-    --d.cursor_row, --d.cursor_column;
+    if (!parse_text_dump(read_file(path), d)) return std::nullopt;
     return d;
 }
 
@@ -142,8 +120,9 @@ std::string page_mismatch(const Picture& window, const TextDump& page, int colum
                 if (window.at(x, y) != 0xFFFFFF) return at(x, y, "beyond the page, not white");
                 continue;
             }
-            if (row == page.cursor_row && column == page.cursor_column) continue;
-            const int attr = page.attrs[static_cast<std::size_t>(row) * 80 + column];
+            // The dump counts the cursor's row and column from 1.
+            if (row == page.cursor_row - 1 && column == page.cursor_col - 1) continue;
+            const int attr = page.attr(row, column);
             const int shown = nearest_vga(window.at(x, y));
             if (shown != (attr & 15) && shown != (attr >> 4 & 7))
                 return at(x, y,
@@ -175,7 +154,7 @@ std::vector<std::string> vga_colour_options() {
     for (int i = 0; i < 16; ++i) {
         char resource[48];
         std::snprintf(resource, sizeof resource, "XTerm*color%d: #%06X", i,
-                      vga_colours[vga_of_ansi[i & 7] | (i & 8)]);
+                      driver_format::vga_palette[vga_of_ansi[i & 7] | (i & 8)]);
         options.insert(options.end(), {"-xrm", resource});
     }
     return options;
@@ -239,8 +218,8 @@ class XtermTest : public ::testing::TestWithParam<XtermCase> {
         for (const std::string& n : names) command.push_back((dir / n).string());
         const unsigned long window = start_xterm(command);
         if (window == 0) return "no xterm window";
-        const std::vector<int> last = read_dump(dir / names.back());
-        if (last.empty()) return "no dump " + names.back();
+        const auto last = read_dump(dir / names.back());
+        if (!last) return "no dump " + names.back();
         std::string why = "no placement";
         const auto end = std::chrono::steady_clock::now() + patience;
         do {
@@ -248,7 +227,7 @@ class XtermTest : public ::testing::TestWithParam<XtermCase> {
             if (!placed) continue;
             if (!placed->image) return "drawn in symbols, not as an image";
             if (placed->width != GetParam().width) return "not at the size expected";
-            why = mismatch(x->capture(window), last, *placed);
+            why = mismatch(x->capture(window), *last, *placed);
         } while (!why.empty() && std::chrono::steady_clock::now() < end);
         return why;
     }
@@ -305,8 +284,8 @@ TEST_P(XtermTest, TheProgramFromItsTitlePageToItsEnd) {
     ASSERT_EQ(r.status, 0) << r.err;
     const auto title = read_text_dump(dir / "title.txt"),
                legend = read_text_dump(dir / "legend.txt");
-    const std::vector<int> menu = read_dump(dir / "menu.txt"), again = read_dump(dir / "again.txt");
-    ASSERT_TRUE(title && legend && !menu.empty() && !again.empty());
+    const auto menu = read_dump(dir / "menu.txt"), again = read_dump(dir / "again.txt");
+    ASSERT_TRUE(title && legend && menu && again);
     const auto first = painters_placement(GetParam().geometry);
     const auto second = painters_placement(GetParam().resized);
     ASSERT_TRUE(first && second && first->image && second->image);
@@ -327,13 +306,14 @@ TEST_P(XtermTest, TheProgramFromItsTitlePageToItsEnd) {
         "")
         << "the title page";
     x->type(window, {"x"});
-    ASSERT_EQ(until_shown(window, [&](const Picture& p) { return mismatch(p, menu, *first); }), "")
+    ASSERT_EQ(until_shown(window, [&](const Picture& p) { return mismatch(p, *menu, *first); }), "")
         << "the menu";
 
     const std::pair<int, int> new_cells = cells_of(GetParam().resized);
     const int new_columns = new_cells.first, new_rows = new_cells.second;
     x->resize(window, new_columns * cell_width, new_rows * cell_height);
-    ASSERT_EQ(until_shown(window, [&](const Picture& p) { return mismatch(p, menu, *second); }), "")
+    ASSERT_EQ(until_shown(window, [&](const Picture& p) { return mismatch(p, *menu, *second); }),
+              "")
         << "the menu at its new place";
     x->type(window, {"Down", "Return"});
     ASSERT_EQ(until_shown(window,
@@ -343,7 +323,7 @@ TEST_P(XtermTest, TheProgramFromItsTitlePageToItsEnd) {
               "")
         << "the legend page alone";
     x->type(window, {"x"});
-    ASSERT_EQ(until_shown(window, [&](const Picture& p) { return mismatch(p, again, *second); }),
+    ASSERT_EQ(until_shown(window, [&](const Picture& p) { return mismatch(p, *again, *second); }),
               "")
         << "the menu again";
 

@@ -6,11 +6,12 @@
 
 #include "support/png_file.h"
 #include "support/run.h"
+#include "support/sanitizer.h"
 
 #include "cp866.h"
+#include "pc/driver_format.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 #include <pty.h>
 #include <sys/resource.h>
 #include <termios.h>
@@ -30,20 +31,6 @@ using std::chrono::milliseconds;
 namespace {
 
 constexpr milliseconds patience(15000); // for the window and its screens to show, under ASan too
-
-// Built with AddressSanitizer, as the program under test then is.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool address_sanitizer = true;
-#elif defined(__has_feature)
-constexpr bool address_sanitizer = __has_feature(address_sanitizer);
-#else
-constexpr bool address_sanitizer = false;
-#endif
-
-// The standard VGA colours: a cell's background in a shot.
-constexpr std::uint32_t vga_colours[16] = {
-    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
 
 const std::string failed_start = "Помилка графiчного режиму типу:Graphics hardware not detected\n"
                                  "Натиснiть будь-яку клавiшу для виходу";
@@ -68,7 +55,7 @@ class WindowTest : public ::testing::Test {
     void SetUp() override {
         const std::string missing = XServer::missing_tools();
         if (!missing.empty()) GTEST_SKIP() << "not installed: " << missing;
-        for (const char* name : {"vga.drv", "191.bmp", "58.bmp"})
+        for (const std::string& name : run_files)
             if (std::filesystem::exists(std::filesystem::path(NPP_RUN_DIR) / name))
                 dir.add_run_file(name);
         x = std::make_unique<XServer>(screen.first, screen.second);
@@ -224,23 +211,15 @@ INSTANTIATE_TEST_SUITE_P(
 // height, then each pixel as 0xAARRGGBB.
 std::vector<std::uint32_t> desktop_icon() {
     const std::string path = std::string(NPP_ICON_DIR) + "/48x48/apps/npp-mnemo.png";
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    std::vector<std::uint32_t> icon;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) {
-        ADD_FAILURE() << path << ": " << image.message;
-        return icon;
+    Picture png;
+    std::string why;
+    if (!read_png(path, png, PngPixels::rgba, &why)) {
+        ADD_FAILURE() << path << ": " << why;
+        return {};
     }
-    image.format = PNG_FORMAT_RGBA;
-    std::vector<unsigned char> rgba(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr)) {
-        ADD_FAILURE() << path << ": " << image.message;
-        return icon;
-    }
-    icon = {image.width, image.height};
-    for (std::size_t i = 0; i < rgba.size(); i += 4)
-        icon.push_back(std::uint32_t{rgba[i + 3]} << 24 | std::uint32_t{rgba[i]} << 16 |
-                       std::uint32_t{rgba[i + 1]} << 8 | rgba[i + 2]);
+    std::vector<std::uint32_t> icon = {static_cast<std::uint32_t>(png.width),
+                                       static_cast<std::uint32_t>(png.height)};
+    icon.insert(icon.end(), png.rgb.begin(), png.rgb.end());
     return icon;
 }
 
@@ -273,10 +252,7 @@ TEST_F(LaptopTest, FullscreenFillsTheScreenWithoutAWindowManager) {
     EXPECT_EQ(x->size(window), screen);
     EXPECT_EQ(x->position(window), (std::pair{0, 0}));
     const auto size_becomes = [&](std::pair<int, int> wh) {
-        const auto end = std::chrono::steady_clock::now() + patience;
-        while (x->size(window) != wh && std::chrono::steady_clock::now() < end) {
-        }
-        return x->size(window);
+        return x->wait_for_size(window, wh, patience);
     };
     x->type(window, {"alt+Return"});
     EXPECT_EQ(size_becomes({968, 726}), (std::pair{968, 726})) << "a window again";
@@ -341,11 +317,6 @@ TEST_F(WindowTest, BlinksTheTitlePageAndItsCursor) {
     const Picture shown = read_shot(dir / "title.png");
     TextDump d;
     ASSERT_TRUE(parse_text_dump(read_file(dir / "title.txt"), d));
-    const auto attr = [&](int row, int col) {
-        return std::stoi(
-            d.attrs[static_cast<std::size_t>(row)].substr(static_cast<std::size_t>(col) * 2, 2),
-            nullptr, 16);
-    };
     const auto paint = [](Picture& p, int col, int row, int y0, int y1, std::uint32_t colour) {
         for (int y = row * 16 + y0; y < row * 16 + y1; ++y)
             for (int x = col * 9; x < col * 9 + 9; ++x)
@@ -355,15 +326,16 @@ TEST_F(WindowTest, BlinksTheTitlePageAndItsCursor) {
     int blinking = 0;
     for (int row = 0; row < 25; ++row)
         for (int col = 0; col < 80; ++col)
-            if (attr(row, col) & 0x80) {
-                paint(no_blink, col, row, 0, 16, vga_colours[(attr(row, col) >> 4) & 7]);
+            if (d.attr(row, col) & 0x80) {
+                paint(no_blink, col, row, 0, 16,
+                      driver_format::vga_palette[(d.attr(row, col) >> 4) & 7]);
                 ++blinking;
             }
     ASSERT_GT(blinking, 0);
     const int crow = d.cursor_row - 1, ccol = d.cursor_col - 1;
     ASSERT_EQ(character(d.text[static_cast<std::size_t>(crow)], ccol), U' ');
-    const std::uint32_t under_cursor = vga_colours[(attr(crow, ccol) >> 4) & 7];
-    ASSERT_EQ(attr(crow, ccol) & 0x80, 0);
+    const std::uint32_t under_cursor = driver_format::vga_palette[(d.attr(crow, ccol) >> 4) & 7];
+    ASSERT_EQ(d.attr(crow, ccol) & 0x80, 0);
     Picture no_cursor = shown, neither = no_blink;
     paint(no_cursor, ccol, crow, 13, 15, under_cursor);
     paint(neither, ccol, crow, 13, 15, under_cursor);
@@ -686,12 +658,7 @@ TEST_F(WindowTest, AFailedF12IsToldOfAndChangesNoStatus) {
     const std::filesystem::path full = dir / "full";
     ScratchFileSystem disk(full, "64k");
     if (!disk.mounted()) GTEST_SKIP() << disk.why_not();
-    {
-        std::ofstream filler(full / "filler", std::ios::binary);
-        const std::string block(4096, 'f');
-        while (filler.write(block.data(), static_cast<std::streamsize>(block.size())))
-            filler.flush();
-    }
+    fill_up(full);
     Process::Options options = x->on_screen(full);
     options.output_dir = dir.path();
     options.set_environment.push_back("HOME=/proc");
@@ -1057,13 +1024,6 @@ TEST_P(NoDisplayTest, TakesTheFailurePathOnTheTerminal) {
     EXPECT_EQ(program.wait(patience), 1);
     EXPECT_EQ(program.out(), failed_start);
     EXPECT_EQ(program.err(), GetParam().err);
-}
-
-// A display number with no server behind it.
-std::string absent_display() {
-    for (int n = 900;; ++n)
-        if (!std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(n)))
-            return ":" + std::to_string(n);
 }
 
 const std::string no_x = absent_display();

@@ -62,10 +62,6 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
     return p;
 }
 
-int status_of(int wait_status) {
-    return WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
-}
-
 int started = 0; // processes started, for the names of their output files
 
 int open_or_throw(const std::filesystem::path& path, int flags) {
@@ -133,7 +129,7 @@ std::optional<int> Process::wait(milliseconds timeout) {
         int ws = 0;
         const pid_t r = ::waitpid(pid_, &ws, WNOHANG);
         if (r == pid_) {
-            status_ = status_of(ws);
+            status_ = testing_support::status_of(ws);
             break;
         }
         if (r < 0 && errno != EINTR) break;
@@ -352,18 +348,18 @@ int ignore_errors(Display*, XErrorEvent*) {
     return 0;
 }
 
-} // namespace
-
-bool XServer::wait_for_title(unsigned long window, const std::string& text,
-                             milliseconds timeout) const {
-    const auto end = std::chrono::steady_clock::now() + timeout;
+// Looks at the window on a connection of its own until done() says so, woken by each event of
+// the mask on it; false when that does not come before the end.
+template <class Done>
+bool watch(const std::string& display, unsigned long window, long mask,
+           std::chrono::steady_clock::time_point end, Done done) {
     bool seen = false;
-    with_display(display_, [&](Display* d) {
+    with_display(display, [&](Display* d) {
         const XErrorHandler earlier = XSetErrorHandler(ignore_errors);
         // Watched before the first look, so that no change comes between the two unseen.
-        XSelectInput(d, window, PropertyChangeMask);
+        XSelectInput(d, window, mask);
         XSync(d, False);
-        seen = title(window) == text;
+        seen = done(d);
         while (!seen) {
             const auto left =
                 std::chrono::duration_cast<milliseconds>(end - std::chrono::steady_clock::now());
@@ -375,11 +371,20 @@ bool XServer::wait_for_title(unsigned long window, const std::string& text,
                 XEvent e;
                 XNextEvent(d, &e);
             }
-            seen = title(window) == text;
+            seen = done(d);
         }
         XSetErrorHandler(earlier);
     });
     return seen;
+}
+
+} // namespace
+
+bool XServer::wait_for_title(unsigned long window, const std::string& text,
+                             milliseconds timeout) const {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    return watch(display_, window, PropertyChangeMask, end,
+                 [&](Display*) { return title(window) == text; });
 }
 
 std::pair<int, int> XServer::size(unsigned long window) const {
@@ -391,6 +396,18 @@ std::pair<int, int> XServer::size(unsigned long window) const {
         XSetErrorHandler(earlier);
     });
     return wh;
+}
+
+std::pair<int, int> XServer::wait_for_size(unsigned long window, std::pair<int, int> wh,
+                                           milliseconds timeout) const {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    std::pair<int, int> seen{0, 0};
+    watch(display_, window, StructureNotifyMask, end, [&](Display* d) {
+        XWindowAttributes a{};
+        seen = XGetWindowAttributes(d, window, &a) ? std::pair{a.width, a.height} : std::pair{0, 0};
+        return seen == wh;
+    });
+    return seen;
 }
 
 std::pair<int, int> XServer::position(unsigned long window) const {

@@ -79,6 +79,10 @@ class XServer {
     testing_support::Picture capture(unsigned long window) const;
     // The window's size, {0, 0} when there is no such window.
     std::pair<int, int> size(unsigned long window) const;
+    // Waits for the window's size to be wh, woken by each change of its configuration; the size
+    // it last had, which is not wh when it does not come to that within the time.
+    std::pair<int, int> wait_for_size(unsigned long window, std::pair<int, int> wh,
+                                      milliseconds timeout) const;
     // Where the window's top left corner is on the screen.
     std::pair<int, int> position(unsigned long window) const;
     // The window's icon (_NET_WM_ICON): each picture's width and height, then its pixels as
