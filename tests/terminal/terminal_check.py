@@ -183,7 +183,8 @@ class Terminal:
     def until(self, condition, what):
         """Waits for pyte's screen to meet the condition."""
         self._until(lambda: condition(self.screen), what,
-                    lambda: "the screen shows:\n" + "\n".join(self.screen.display))
+                    lambda: "the screen shows:\n" + "\n".join(self.screen.display) +
+                    f"\nthe first bytes: {self.written[:200]!r}\nthe last: {self.written[-200:]!r}")
 
     def until_written(self, condition, what):
         """Waits for the bytes written so far to meet the condition."""
