@@ -4,9 +4,11 @@
 // gives the browser its turn until a key, the deadline or a present due: while the program
 // waits for a key nothing runs but the cursor's and blink's turns.
 //
-// Whenever the canvas changes, the page is told what the screen is: its mode, the picture the
+// When the canvas changes, the page is told what the screen is: its mode, the picture the
 // program last read and whether the run has ended, from which the page tells the title page,
-// the menu, the diagram and the legend apart (web_display.js).
+// the menu, the diagram and the legend apart (web_display.js). It is told so when one of the
+// three has changed since it was last told, and in graphics mode always, since it reads the
+// menu's marker from the pixels: the cursor's and blink's turns of a text page tell it nothing.
 //
 // For the tests the page can start the program on a clock of its own, which moves only in the
 // program's delays, as the headless display's does: the program then halts where the page's
@@ -28,6 +30,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace {
@@ -113,7 +116,7 @@ class WebDisplay final : public Display, private video::LiveScreen {
     void finish() override {
         ended_ = true;
         present(now());
-        tell_screen();
+        tell_screen(false);
     }
 
   private:
@@ -174,12 +177,22 @@ class WebDisplay final : public Display, private video::LiveScreen {
             js_put(rgba_.data(), canvas_width_, canvas_height_, put.left, put.top,
                    put.right - put.left + 1, put.bottom - put.top + 1);
         }
-        if (!update.drawn.empty()) tell_screen();
+        if (!update.drawn.empty()) tell_screen(true);
     }
 
-    void tell_screen() const {
-        js_screen(presenter_.shown_mode() == vga::Mode::text ? 1 : 0, file_watch::last_read(),
-                  ended_ ? 1 : 0);
+    // Tells the page what the screen is when that has changed since it was last told, and at
+    // a present that drew in graphics mode.
+    void tell_screen(bool drew) {
+        const bool text = presenter_.shown_mode() == vga::Mode::text;
+        const char* picture = file_watch::last_read();
+        if (told_ && text == told_text_ && ended_ == told_ended_ && picture == told_picture_ &&
+            (text || !drew))
+            return;
+        told_ = true;
+        told_text_ = text;
+        told_ended_ = ended_;
+        told_picture_ = picture;
+        js_screen(text ? 1 : 0, picture, ended_ ? 1 : 0);
     }
 
     // A rectangle of the screen's picture into the canvas's pixels; gives the part of it that
@@ -211,6 +224,9 @@ class WebDisplay final : public Display, private video::LiveScreen {
     video::Presenter presenter_{frame_gap_us};
     std::vector<std::uint32_t> rgba_; // the canvas's pixels, laid under its ImageData
     int canvas_width_ = 0, canvas_height_ = 0;
+    // What the page was last told of the screen (tell_screen).
+    bool told_ = false, told_text_ = false, told_ended_ = false;
+    std::string told_picture_;
 };
 
 } // namespace

@@ -9,11 +9,13 @@
 // the display where the picture is shown (nppDisplay.place) and types its own keys
 // (nppDisplay.type).
 //
-// Whenever the canvas changes, the canvas has an "npp-screen" event whose detail tells what the
-// screen is: mode ('text' or 'graphics'), picture (the name of the picture the program last
-// read, '' before any), ended (the program has returned from main), and pixel(x, y), the colour
-// shown at x, y of the screen's own pixels as 0xRRGGBB, for the event's listeners to look at
-// while it is dispatched.
+// The canvas has an "npp-screen" event whose detail tells what the screen is: mode ('text' or
+// 'graphics'), picture (the name of the picture the program last read, '' before any), ended
+// (the program has returned from main), and pixel(x, y), the colour shown at x, y of the
+// screen's own pixels as 0xRRGGBB, for the event's listeners to look at while it is dispatched.
+// It comes at a change of the canvas when one of mode, picture and ended has changed since the
+// last, or when the mode is graphics (the menu's marker is told by its pixels), and at the end
+// of the run.
 
 Module.nppDisplay = (() => {
   // A timer's callback that sets the next timer nests it, and from five deep the browser holds
