@@ -26,7 +26,6 @@
 
 #include <emscripten.h>
 
-#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -34,9 +33,6 @@
 #include <vector>
 
 namespace {
-
-// What ended a wait in the browser: the values web_display.js resolves its waits with.
-enum Wake { wake_deadline = 1, wake_present = 2, wake_key = 3, wake_stop = 4 };
 
 // The least time from one present to the next: the browser shows no more than its frames.
 constexpr std::int64_t frame_gap_us = 1'000'000 / 60;
@@ -57,15 +53,15 @@ EM_JS(int, js_own_clock, (), {
 EM_JS(int, js_quick, (), {
     return Module.quick ? 1 : 0;
 });
-// Resolves with a Wake: at deadline_ms or at present_ms, whichever comes first (none when
-// negative), or at a key when for_key.
-EM_ASYNC_JS(int, js_wait, (double deadline_ms, double present_ms, int for_key), {
-    return await Module.nppDisplay.wait(deadline_ms, present_ms, for_key);
+// Returns at deadline_ms or at present_ms, whichever comes first (none when negative), or at a
+// key when for_key.
+EM_ASYNC_JS(void, js_wait, (double deadline_ms, double present_ms, int for_key), {
+    await Module.nppDisplay.wait(deadline_ms, present_ms, for_key);
 });
 // The page's own clock: the program halts at clock_ms until a key (when for_key) or a stop
 // further on.
-EM_ASYNC_JS(int, js_halt, (double clock_ms, int for_key), {
-    return await Module.nppDisplay.halt(clock_ms, for_key);
+EM_ASYNC_JS(void, js_halt, (double clock_ms, int for_key), {
+    await Module.nppDisplay.halt(clock_ms, for_key);
 });
 EM_JS(double, js_stop_ms, (), {
     return Module.nppDisplay.stopMs;
@@ -222,7 +218,7 @@ class WebDisplay final : public Display, private video::LiveScreen {
     bool open_ = false;
     bool ended_ = false; // the program has returned from main
     video::Presenter presenter_{frame_gap_us};
-    std::vector<std::uint32_t> rgba_; // the canvas's pixels, laid under its ImageData
+    std::vector<std::uint32_t> rgba_; // the screen as last put to the page, RGBA
     int canvas_width_ = 0, canvas_height_ = 0;
     // What the page was last told of the screen (tell_screen).
     bool told_ = false, told_text_ = false, told_ended_ = false;

@@ -135,27 +135,26 @@ Module.nppDisplay = (() => {
       }));
     },
 
-    // Resolves with what woke the program: 1 its deadline, 2 the moment a present is due (the
-    // canvas shows what is put into it at once, with no animation frame to wait for), 3 a key
-    // (when forKey). A negative moment is none.
+    // Resolves at the program's deadline, at the moment a present is due (the canvas shows
+    // what is put into it at once, with no animation frame to wait for), or at a key (when
+    // forKey), whichever comes first. A negative moment is none.
     wait(deadlineMs, presentMs, forKey) {
       return new Promise((resolve) => {
         let timer = 0, done = false;
-        const finish = (why) => {
+        const finish = () => {
           if (done) return;
           done = true;
           clearTimeout(timer);
           pending = null;
-          resolve(why);
+          resolve();
         };
         pending = { forKey, finish };
         const deadline = deadlineMs >= 0 && (presentMs < 0 || deadlineMs <= presentMs);
         const at = deadline ? deadlineMs : presentMs;
         if (at < 0) return;
-        const why = deadline ? 1 : 2;
         // A moment met already (the program's clock counts whole microseconds) needs no timer.
         if (performance.now() >= at) {
-          finish(why);
+          finish();
           return;
         }
         // Timers may end a little early (the browser drops the delay's fraction of a
@@ -175,7 +174,7 @@ Module.nppDisplay = (() => {
               display.overshoot.count++;
               display.overshoot.totalMs += late;
             }
-            finish(why);
+            finish();
           }, delay());
         };
         arm();
@@ -188,11 +187,11 @@ Module.nppDisplay = (() => {
         display.halts++;
         const h = {
           forKey,
-          resume(why) {
+          resume() {
             if (halted !== h) return;
             halted = null;
             display.haltedAt = -1;
-            resolve(why);
+            resolve();
           },
         };
         halted = h;
@@ -217,14 +216,8 @@ Module.nppDisplay = (() => {
       stringToUTF8(event.key, text, 40);
       stringToUTF8(event.code, text + 40, 40);
       const taken = _npp_web_key(event.ctrlKey, event.altKey, event.shiftKey, event.metaKey) !== 0;
-      if (taken && pending && pending.forKey) {
-        const p = pending;
-        p.finish(3);
-      }
-      if (taken && halted && halted.forKey) {
-        const h = halted;
-        h.resume(3);
-      }
+      if (taken && pending && pending.forKey) pending.finish();
+      if (taken && halted && halted.forKey) halted.resume();
       return taken;
     },
 
@@ -251,7 +244,7 @@ Module.nppDisplay = (() => {
         const next = display.afterHalt(display.halts);
         if (halted) {
           const h = halted;
-          hop(() => h.resume(4));
+          hop(() => h.resume());
         }
         return next;
       },

@@ -7,7 +7,6 @@
 // the test stops it, as the headless display's typist does); the keys and the timing are
 // tested on the real clock as well.
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
 import { after, before, test } from 'node:test';
 
 import {
@@ -278,7 +277,7 @@ test('a pass keeps to its 34,850 ms of delays: never early, late only as the tim
     null, { polling: 1000, timeout: 120000 });
   const [start, end] = await page.evaluate(() => window.puts.filter((p) => p.w * p.h > 200000));
   const length = end.t - start.t, late = end.late - start.late;
-  // Each end is shown in an animation frame: up to a frame either way.
+  // Each end is put at a present, which comes at most once a 1/60 s: up to a frame late.
   assert.ok(length >= 34850 - 17, `the pass took ${length.toFixed(1)} ms: shorter than its delays`);
   const unexplained = length - 34850 - late;
   assert.ok(unexplained <= 404 * 3 + 17,
