@@ -37,6 +37,7 @@ Module.nppDisplay = (() => {
   // is doubled at random, and at a whole scale the canvas is shown pixel for pixel.
   let pixels = null;  // the screen, RGBA words, width x height
   let blocked = null; // an ImageData as large as the canvas, where blocks are laid out to put
+  let blockedWords = null; // its pixels, as RGBA words
   let view = null, pending = null, halted = null;
   let placeWidth = 0, placeHeight = 0; // where the page shows the picture, in device pixels
   const blocks = (size, place) => Math.min(8, Math.max(1, Math.ceil(place / size)));
@@ -45,7 +46,7 @@ Module.nppDisplay = (() => {
   // file: the optimizer of emscripten 3.1 drops such declarations.)
   const show = (x, y, w, h) => {
     const width = display.width, nx = display.nx, ny = display.ny;
-    const out = new Uint32Array(blocked.data.buffer), pitch = blocked.width;
+    const out = blockedWords, pitch = blocked.width;
     for (let row = y; row < y + h; ++row) {
       const from = row * width, first = row * ny * pitch;
       for (let col = x, at = first + x * nx; col < x + w; ++col)
@@ -56,9 +57,10 @@ Module.nppDisplay = (() => {
     view.putImageData(blocked, 0, 0, x * nx, y * ny, w * nx, h * ny);
   };
 
-  // The page's canvas at the block scale for the place, the screen drawn into it whole. Only a
-  // new scale sizes it anew.
-  const fitCanvas = () => {
+  // The page's canvas at the block scale for the place, the screen drawn into it whole when the
+  // scale is new or when told to redraw (a new screen); the canvas shows the screen already at
+  // the scale it has. Only a new scale sizes it anew.
+  const fitCanvas = (redraw) => {
     if (!pixels) return;
     const canvas = Module.canvas;
     display.nx = blocks(display.width, placeWidth);
@@ -67,12 +69,17 @@ Module.nppDisplay = (() => {
     // Desynchronized: the browser shows what is put without a frame of the whole page, which
     // is most of what a turn of the cursor costs. Opaque: there is nothing behind it to mix.
     if (!view) view = canvas.getContext('2d', { desynchronized: true, alpha: false });
-    if (canvas.width !== width || canvas.height !== height) {
+    const sized = canvas.width === width && canvas.height === height;
+    const laid = blocked && blocked.width === width && blocked.height === height;
+    if (sized && laid && !redraw) return;
+    if (!sized) {
       canvas.width = width;
       canvas.height = height;
     }
-    if (!blocked || blocked.width !== width || blocked.height !== height)
+    if (!laid) {
       blocked = new ImageData(width, height);
+      blockedWords = new Uint32Array(blocked.data.buffer);
+    }
     show(0, 0, display.width, display.height);
   };
 
@@ -92,7 +99,7 @@ Module.nppDisplay = (() => {
       display.width = width;
       display.height = height;
       display.text = text;
-      fitCanvas();
+      fitCanvas(true);
     },
 
     // The page's place for the picture, in device pixels: it has changed.
@@ -100,7 +107,7 @@ Module.nppDisplay = (() => {
       if (width === placeWidth && height === placeHeight) return;
       placeWidth = width;
       placeHeight = height;
-      fitCanvas();
+      fitCanvas(false);
     },
 
     // Puts the rectangle x, y, w, h of the screen's pixels (RGBA at rgba in the module's
