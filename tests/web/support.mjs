@@ -240,7 +240,16 @@ export const headlessShots = (keys) => headlessOutputs(keys, /shot:([^,\s]+)\.pn
 export const headlessDumps = (keys) =>
   headlessOutputs(keys, /dump:([^,\s]+)\.txt/g, (path) => readFileSync(path, 'utf8'));
 
+// A key list's outputs, read the first time it is run: the same keys give the same screens.
+const headlessRuns = new Map();
+
 function headlessOutputs(keys, pattern, read) {
+  const known = `${pattern.source}\n${keys}`;
+  if (!headlessRuns.has(known)) headlessRuns.set(known, runHeadless(keys, pattern, read));
+  return headlessRuns.get(known);
+}
+
+function runHeadless(keys, pattern, read) {
   const dir = mkdtempSync(join(tmpdir(), 'npp-web-'));
   try {
     for (const f of ['vga.drv', '191.bmp', '58.bmp']) copyFileSync(join(nativeRunDir, f), join(dir, f));
