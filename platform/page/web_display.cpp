@@ -4,9 +4,11 @@
 // gives the browser its turn until a key, the deadline or a present due: while the program
 // waits for a key nothing runs but the cursor's and blink's turns.
 //
-// Whenever the canvas changes, the page is told what the screen is: its mode, the picture the
+// When the canvas changes, the page is told what the screen is: its mode, the picture the
 // program last read and whether the run has ended, from which the page tells the title page,
-// the menu, the diagram and the legend apart (web_display.js).
+// the menu, the diagram and the legend apart (web_display.js). It is told so when one of the
+// three has changed since it was last told, and in graphics mode always, since it reads the
+// menu's marker from the pixels: the cursor's and blink's turns of a text page tell it nothing.
 //
 // For the tests the page can start the program on a clock of its own, which moves only in the
 // program's delays, as the headless display's does: the program then halts where the page's
@@ -24,16 +26,13 @@
 
 #include <emscripten.h>
 
-#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace {
-
-// What ended a wait in the browser: the values web_display.js resolves its waits with.
-enum Wake { wake_deadline = 1, wake_present = 2, wake_key = 3, wake_stop = 4 };
 
 // The least time from one present to the next: the browser shows no more than its frames.
 constexpr std::int64_t frame_gap_us = 1'000'000 / 60;
@@ -54,15 +53,15 @@ EM_JS(int, js_own_clock, (), {
 EM_JS(int, js_quick, (), {
     return Module.quick ? 1 : 0;
 });
-// Resolves with a Wake: at deadline_ms or at present_ms, whichever comes first (none when
-// negative), or at a key when for_key.
-EM_ASYNC_JS(int, js_wait, (double deadline_ms, double present_ms, int for_key), {
-    return await Module.nppDisplay.wait(deadline_ms, present_ms, for_key);
+// Returns at deadline_ms or at present_ms, whichever comes first (none when negative), or at a
+// key when for_key.
+EM_ASYNC_JS(void, js_wait, (double deadline_ms, double present_ms, int for_key), {
+    await Module.nppDisplay.wait(deadline_ms, present_ms, for_key);
 });
 // The page's own clock: the program halts at clock_ms until a key (when for_key) or a stop
 // further on.
-EM_ASYNC_JS(int, js_halt, (double clock_ms, int for_key), {
-    return await Module.nppDisplay.halt(clock_ms, for_key);
+EM_ASYNC_JS(void, js_halt, (double clock_ms, int for_key), {
+    await Module.nppDisplay.halt(clock_ms, for_key);
 });
 EM_JS(double, js_stop_ms, (), {
     return Module.nppDisplay.stopMs;
@@ -113,7 +112,7 @@ class WebDisplay final : public Display, private video::LiveScreen {
     void finish() override {
         ended_ = true;
         present(now());
-        tell_screen();
+        tell_screen(false);
     }
 
   private:
@@ -174,12 +173,22 @@ class WebDisplay final : public Display, private video::LiveScreen {
             js_put(rgba_.data(), canvas_width_, canvas_height_, put.left, put.top,
                    put.right - put.left + 1, put.bottom - put.top + 1);
         }
-        if (!update.drawn.empty()) tell_screen();
+        if (!update.drawn.empty()) tell_screen(true);
     }
 
-    void tell_screen() const {
-        js_screen(presenter_.shown_mode() == vga::Mode::text ? 1 : 0, file_watch::last_read(),
-                  ended_ ? 1 : 0);
+    // Tells the page what the screen is when that has changed since it was last told, and at
+    // a present that drew in graphics mode.
+    void tell_screen(bool drew) {
+        const bool text = presenter_.shown_mode() == vga::Mode::text;
+        const char* picture = file_watch::last_read();
+        if (told_ && text == told_text_ && ended_ == told_ended_ && picture == told_picture_ &&
+            (text || !drew))
+            return;
+        told_ = true;
+        told_text_ = text;
+        told_ended_ = ended_;
+        told_picture_ = picture;
+        js_screen(text ? 1 : 0, picture, ended_ ? 1 : 0);
     }
 
     // A rectangle of the screen's picture into the canvas's pixels; gives the part of it that
@@ -209,8 +218,11 @@ class WebDisplay final : public Display, private video::LiveScreen {
     bool open_ = false;
     bool ended_ = false; // the program has returned from main
     video::Presenter presenter_{frame_gap_us};
-    std::vector<std::uint32_t> rgba_; // the canvas's pixels, laid under its ImageData
+    std::vector<std::uint32_t> rgba_; // the screen as last put to the page, RGBA
     int canvas_width_ = 0, canvas_height_ = 0;
+    // What the page was last told of the screen (tell_screen).
+    bool told_ = false, told_text_ = false, told_ended_ = false;
+    std::string told_picture_;
 };
 
 } // namespace

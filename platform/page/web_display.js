@@ -9,11 +9,13 @@
 // the display where the picture is shown (nppDisplay.place) and types its own keys
 // (nppDisplay.type).
 //
-// Whenever the canvas changes, the canvas has an "npp-screen" event whose detail tells what the
-// screen is: mode ('text' or 'graphics'), picture (the name of the picture the program last
-// read, '' before any), ended (the program has returned from main), and pixel(x, y), the colour
-// shown at x, y of the screen's own pixels as 0xRRGGBB, for the event's listeners to look at
-// while it is dispatched.
+// The canvas has an "npp-screen" event whose detail tells what the screen is: mode ('text' or
+// 'graphics'), picture (the name of the picture the program last read, '' before any), ended
+// (the program has returned from main), and pixel(x, y), the colour shown at x, y of the
+// screen's own pixels as 0xRRGGBB, for the event's listeners to look at while it is dispatched.
+// It comes at a change of the canvas when one of mode, picture and ended has changed since the
+// last, or when the mode is graphics (the menu's marker is told by its pixels), and at the end
+// of the run.
 
 Module.nppDisplay = (() => {
   // A timer's callback that sets the next timer nests it, and from five deep the browser holds
@@ -35,6 +37,7 @@ Module.nppDisplay = (() => {
   // is doubled at random, and at a whole scale the canvas is shown pixel for pixel.
   let pixels = null;  // the screen, RGBA words, width x height
   let blocked = null; // an ImageData as large as the canvas, where blocks are laid out to put
+  let blockedWords = null; // its pixels, as RGBA words
   let view = null, pending = null, halted = null;
   let placeWidth = 0, placeHeight = 0; // where the page shows the picture, in device pixels
   const blocks = (size, place) => Math.min(8, Math.max(1, Math.ceil(place / size)));
@@ -43,7 +46,7 @@ Module.nppDisplay = (() => {
   // file: the optimizer of emscripten 3.1 drops such declarations.)
   const show = (x, y, w, h) => {
     const width = display.width, nx = display.nx, ny = display.ny;
-    const out = new Uint32Array(blocked.data.buffer), pitch = blocked.width;
+    const out = blockedWords, pitch = blocked.width;
     for (let row = y; row < y + h; ++row) {
       const from = row * width, first = row * ny * pitch;
       for (let col = x, at = first + x * nx; col < x + w; ++col)
@@ -54,9 +57,10 @@ Module.nppDisplay = (() => {
     view.putImageData(blocked, 0, 0, x * nx, y * ny, w * nx, h * ny);
   };
 
-  // The page's canvas at the block scale for the place, the screen drawn into it whole. Only a
-  // new scale sizes it anew.
-  const fitCanvas = () => {
+  // The page's canvas at the block scale for the place, the screen drawn into it whole when the
+  // scale is new or when told to redraw (a new screen); the canvas shows the screen already at
+  // the scale it has. Only a new scale sizes it anew.
+  const fitCanvas = (redraw) => {
     if (!pixels) return;
     const canvas = Module.canvas;
     display.nx = blocks(display.width, placeWidth);
@@ -65,12 +69,17 @@ Module.nppDisplay = (() => {
     // Desynchronized: the browser shows what is put without a frame of the whole page, which
     // is most of what a turn of the cursor costs. Opaque: there is nothing behind it to mix.
     if (!view) view = canvas.getContext('2d', { desynchronized: true, alpha: false });
-    if (canvas.width !== width || canvas.height !== height) {
+    const sized = canvas.width === width && canvas.height === height;
+    const laid = blocked && blocked.width === width && blocked.height === height;
+    if (sized && laid && !redraw) return;
+    if (!sized) {
       canvas.width = width;
       canvas.height = height;
     }
-    if (!blocked || blocked.width !== width || blocked.height !== height)
+    if (!laid) {
       blocked = new ImageData(width, height);
+      blockedWords = new Uint32Array(blocked.data.buffer);
+    }
     show(0, 0, display.width, display.height);
   };
 
@@ -90,7 +99,7 @@ Module.nppDisplay = (() => {
       display.width = width;
       display.height = height;
       display.text = text;
-      fitCanvas();
+      fitCanvas(true);
     },
 
     // The page's place for the picture, in device pixels: it has changed.
@@ -98,7 +107,7 @@ Module.nppDisplay = (() => {
       if (width === placeWidth && height === placeHeight) return;
       placeWidth = width;
       placeHeight = height;
-      fitCanvas();
+      fitCanvas(false);
     },
 
     // Puts the rectangle x, y, w, h of the screen's pixels (RGBA at rgba in the module's
@@ -133,27 +142,26 @@ Module.nppDisplay = (() => {
       }));
     },
 
-    // Resolves with what woke the program: 1 its deadline, 2 the moment a present is due (the
-    // canvas shows what is put into it at once, with no animation frame to wait for), 3 a key
-    // (when forKey). A negative moment is none.
+    // Resolves at the program's deadline, at the moment a present is due (the canvas shows
+    // what is put into it at once, with no animation frame to wait for), or at a key (when
+    // forKey), whichever comes first. A negative moment is none.
     wait(deadlineMs, presentMs, forKey) {
       return new Promise((resolve) => {
         let timer = 0, done = false;
-        const finish = (why) => {
+        const finish = () => {
           if (done) return;
           done = true;
           clearTimeout(timer);
           pending = null;
-          resolve(why);
+          resolve();
         };
         pending = { forKey, finish };
         const deadline = deadlineMs >= 0 && (presentMs < 0 || deadlineMs <= presentMs);
         const at = deadline ? deadlineMs : presentMs;
         if (at < 0) return;
-        const why = deadline ? 1 : 2;
         // A moment met already (the program's clock counts whole microseconds) needs no timer.
         if (performance.now() >= at) {
-          finish(why);
+          finish();
           return;
         }
         // Timers may end a little early (the browser drops the delay's fraction of a
@@ -173,7 +181,7 @@ Module.nppDisplay = (() => {
               display.overshoot.count++;
               display.overshoot.totalMs += late;
             }
-            finish(why);
+            finish();
           }, delay());
         };
         arm();
@@ -186,11 +194,11 @@ Module.nppDisplay = (() => {
         display.halts++;
         const h = {
           forKey,
-          resume(why) {
+          resume() {
             if (halted !== h) return;
             halted = null;
             display.haltedAt = -1;
-            resolve(why);
+            resolve();
           },
         };
         halted = h;
@@ -215,14 +223,8 @@ Module.nppDisplay = (() => {
       stringToUTF8(event.key, text, 40);
       stringToUTF8(event.code, text + 40, 40);
       const taken = _npp_web_key(event.ctrlKey, event.altKey, event.shiftKey, event.metaKey) !== 0;
-      if (taken && pending && pending.forKey) {
-        const p = pending;
-        p.finish(3);
-      }
-      if (taken && halted && halted.forKey) {
-        const h = halted;
-        h.resume(3);
-      }
+      if (taken && pending && pending.forKey) pending.finish();
+      if (taken && halted && halted.forKey) halted.resume();
       return taken;
     },
 
@@ -249,7 +251,7 @@ Module.nppDisplay = (() => {
         const next = display.afterHalt(display.halts);
         if (halted) {
           const h = halted;
-          hop(() => h.resume(4));
+          hop(() => h.resume());
         }
         return next;
       },

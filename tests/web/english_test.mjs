@@ -8,7 +8,8 @@ import { readFileSync } from 'node:fs';
 import { after, before, test } from 'node:test';
 
 import {
-  fileUrl, firstHalt, headlessDumps, launch, openPage, pressAndSettle, runTo,
+  boxes, endStatus, fileUrl, firstHalt, headlessDumps, laptop, launch, noProblems, openPage, phone,
+  pressAndSettle, runAgain, runTo,
 } from './support.mjs';
 
 // A text dump's 25 rows of characters, and a graphics dump's 480 rows of colour numbers.
@@ -35,11 +36,6 @@ before(async () => {
 after(async () => {
   await browser?.close();
 });
-
-const noProblems = (page) => assert.deepEqual(page.problems, [], 'the page reported problems');
-
-const laptop = { viewport: { width: 1366, height: 768 } };
-const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 
 const panel = (page) => page.locator('#english');
 const heading = (page) => panel(page).getByRole('heading', { level: 2 }).innerText();
@@ -136,11 +132,9 @@ test('the panel says in English what each screen of a run says, in the screens\'
 
   // The end, and a new run from its title page.
   await page.keyboard.press('Escape');
-  await page.waitForFunction(() => window.nppEnded !== undefined);
+  assert.equal(await endStatus(page), 0);
   assert.equal(await heading(page), 'The run has ended');
-  await page.evaluate(() => { window.nppEnded = undefined; });
-  await page.locator('#again').click();
-  await firstHalt(page);
+  await runAgain(page);
   assert.equal(await heading(page), 'The title page');
   noProblems(page);
   await page.context().close();
@@ -176,12 +170,6 @@ test('the English button shows and hides the panel, and the page remembers the c
   await page.context().close();
 });
 
-// The boxes of the canvas and the panel, in the page's CSS pixels.
-const boxes = (page) => page.evaluate(() => Object.fromEntries(['canvas', 'english'].map((id) => {
-  const r = document.getElementById(id).getBoundingClientRect();
-  return [id, { left: r.left, top: r.top, right: r.right, bottom: r.bottom }];
-})));
-
 for (const [device, context, where] of [['a laptop, 1366 x 768', laptop, 'beside'], ['a phone, 390 x 844', phone, 'below']]) {
   test(`on ${device} the panel is ${where} the picture, never over it`, async () => {
     const page = await openPage(browser, fileUrl(), { ownClock: true, context, english: true });
@@ -191,12 +179,12 @@ for (const [device, context, where] of [['a laptop, 1366 x 768', laptop, 'beside
       const { canvas, english } = await boxes(page);
       const { width, height } = context.viewport;
       const what = `${screen}: canvas ${JSON.stringify(canvas)}, panel ${JSON.stringify(english)}`;
-      if (where === 'beside') assert.ok(canvas.right - canvas.left >= 640, `${what}: the picture is as large as ever`);
-      assert.ok(english.right - english.left >= 250 && english.bottom - english.top >= 250, `${what}: the panel has room`);
-      assert.ok(english.left >= 0 && english.top >= 0 && english.right <= width && english.bottom <= height,
+      if (where === 'beside') assert.ok(canvas.right - canvas.x >= 640, `${what}: the picture is as large as ever`);
+      assert.ok(english.right - english.x >= 250 && english.bottom - english.y >= 250, `${what}: the panel has room`);
+      assert.ok(english.x >= 0 && english.y >= 0 && english.right <= width && english.bottom <= height,
         `${what}: the panel is on the screen`);
-      if (where === 'beside') assert.ok(english.left >= canvas.right, `${what}: beside`);
-      else assert.ok(english.top >= canvas.bottom, `${what}: below`);
+      if (where === 'beside') assert.ok(english.x >= canvas.right, `${what}: beside`);
+      else assert.ok(english.y >= canvas.bottom, `${what}: below`);
     }
     noProblems(page);
     await page.context().close();

@@ -10,32 +10,18 @@ import { readFileSync } from 'node:fs';
 import { after, before, test } from 'node:test';
 
 import {
-  afterHalt, boxes, canvasImage, difference, fileUrl, firstHalt, halts, headlessShots, launch,
-  openPage, pressAndSettle, readPng,
+  assertSame, boxes, canvasImage, endStatus, fileUrl, firstHalt, headlessShots, laptop, launch,
+  noProblems, openPage, phone, pressAndSettle, readPng, sameSoon, settle,
 } from './support.mjs';
 
 let browser;
 before(async () => { browser = await launch(); });
 after(async () => { await browser?.close(); });
 
-const assertSame = (actual, expected, what) => {
-  const d = difference(actual, expected);
-  assert.equal(d, null, `${what}: ${d}`);
-};
 const near = (actual, expected, what, within = 1) =>
   assert.ok(Math.abs(actual - expected) <= within, `${what}: ${actual}, expected ${expected}`);
-const noProblems = (page) => assert.deepEqual(page.problems, [], 'the page reported problems');
 
-const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
 const turned = { ...phone, viewport: { width: 844, height: 390 } };
-const laptop = { viewport: { width: 1366, height: 768 } };
-
-// Does something that types into the program and resolves once it has taken it and halts again.
-async function settle(page, action) {
-  const n = await halts(page);
-  await action();
-  return afterHalt(page, n);
-}
 
 // The canvas's size in its own pixels against its box: the smallest whole multiple of the
 // screen's size that covers the box in device pixels, in each direction.
@@ -178,8 +164,7 @@ test('on a phone the four keys and taps on the pages of text drive the run, to i
   await settle(page, () => button('Up').tap());
   await check('up');
   await button('Esc').tap();
-  await page.waitForFunction(() => window.nppEnded !== undefined);
-  assert.equal(await page.evaluate(() => window.nppEnded), 0);
+  assert.equal(await endStatus(page), 0);
   await check('end');
   // Pressing never moved the focus from the picture.
   assert.equal(await page.evaluate(() => document.activeElement.id), 'canvas');
@@ -203,19 +188,10 @@ test('a key held down types once, each of quick taps once, a click with the mous
   // Two taps in quick succession, as a double tap.
   await page.touchscreen.tap(at.x, at.y);
   await page.touchscreen.tap(at.x, at.y);
-  const sameSoon = async (expected, what) => {
-    let d = 'not compared';
-    for (const start = Date.now(); Date.now() - start < 5000;) {
-      d = difference(await canvasImage(page), expected);
-      if (d === null) break;
-      await page.waitForTimeout(100);
-    }
-    assert.equal(d, null, `${what}: ${d}`);
-  };
-  await sameSoon(shots.three, 'two quick taps on Down');
+  await sameSoon(page, shots.three, 'two quick taps on Down');
   // The mouse's press, with its click after: one Up.
   await settle(page, () => page.getByRole('button', { name: 'Up', exact: true }).click());
-  await sameSoon(shots.two, 'a click on Up');
+  await sameSoon(page, shots.two, 'a click on Up');
   noProblems(page);
   await page.context().close();
 });

@@ -7,12 +7,11 @@
 // the test stops it, as the headless display's typist does); the keys and the timing are
 // tested on the real clock as well.
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
 import { after, before, test } from 'node:test';
 
 import {
-  afterHalt, boxes, canvasImage, difference, fileUrl, firstHalt, halts, headlessShots, launch,
-  openPage, pressAndSettle, readPng, runTo, serve,
+  afterHalt, assertSame, boxes, canvasImage, endStatus, fileUrl, firstHalt, halts, headlessShots,
+  launch, noProblems, openPage, pressAndSettle, readPng, runAgain, runTo, sameSoon, serve,
 } from './support.mjs';
 
 let browser, server;
@@ -24,13 +23,6 @@ after(async () => {
   await server?.close();
   await browser?.close();
 });
-
-const assertSame = (actual, expected, what) => {
-  const d = difference(actual, expected);
-  assert.equal(d, null, `${what}: ${d}`);
-};
-
-const noProblems = (page) => assert.deepEqual(page.problems, [], 'the page reported problems');
 
 for (const [source, url] of [['file://', () => fileUrl()], ['a local HTTP server', () => server.url]]) {
   test(`from ${source}: one canvas at the screen's size, the title page first, the window's title`, async () => {
@@ -91,8 +83,7 @@ test('every screen of a run is the headless display\'s at the same moment', asyn
   assert.equal(await runTo(page, 36600), 36600);
   await check('after-pass');
   await page.keyboard.press('Escape');
-  await page.waitForFunction(() => window.nppEnded !== undefined);
-  assert.equal(await page.evaluate(() => window.nppEnded), 0);
+  assert.equal(await endStatus(page), 0);
   await check('end');
   noProblems(page);
   await page.context().close();
@@ -134,13 +125,7 @@ test('twenty Downs typed at once move the markers as twenty Downs do headless', 
   await real.keyboard.press('x');
   await real.waitForFunction(() => window.nppRun.nppDisplay.width === 640);
   await Promise.all(Array.from({ length: 20 }, () => real.keyboard.press('ArrowDown')));
-  let d = 'not compared';
-  for (const start = Date.now(); Date.now() - start < 5000;) {
-    d = difference(await canvasImage(real), expected);
-    if (d === null) break;
-    await real.waitForTimeout(100);
-  }
-  assert.equal(d, null, `twenty Downs on the real clock: ${d}`);
+  await sameSoon(real, expected, 'twenty Downs on the real clock');
   noProblems(real);
   await real.context().close();
 });
@@ -155,12 +140,10 @@ test('F12 saves the screen as shown, at its own size; the run can be run again',
   assertSame(readPng(await download.path()), expected, 'the saved screen');
   assert.equal(await page.locator('#again').isVisible(), false);
   await page.keyboard.press('Escape');
-  await page.waitForFunction(() => window.nppEnded !== undefined);
+  assert.equal(await endStatus(page), 0);
   assert.equal(await page.locator('#again').isVisible(), true);
   // Again: a new run from its title page.
-  await page.evaluate(() => { window.nppEnded = undefined; });
-  await page.locator('#again').click();
-  await firstHalt(page);
+  await runAgain(page);
   assertSame(await canvasImage(page), headlessShots('shot:title.png').title, 'title page again');
   assert.equal(await page.locator('#again').isVisible(), false);
   assert.equal(await page.evaluate(() => document.activeElement.id), 'canvas');
@@ -186,8 +169,7 @@ test('a flood of keys is one warning in the console, with its count', async () =
   await type(Array(3000).fill('x'));
   await afterHalt(page, n);
   await type(['Escape', ...Array(300).fill('x')]);
-  await page.waitForFunction(() => window.nppEnded !== undefined);
-  assert.equal(await page.evaluate(() => window.nppEnded), 0);
+  assert.equal(await endStatus(page), 0);
   assert.deepEqual(page.problems, [
     'console: npp-mnemo: keyboard buffer full (256 keys): 2744 keys dropped',
     'console: npp-mnemo: keyboard buffer full (256 keys): 45 keys dropped',
@@ -278,7 +260,7 @@ test('a pass keeps to its 34,850 ms of delays: never early, late only as the tim
     null, { polling: 1000, timeout: 120000 });
   const [start, end] = await page.evaluate(() => window.puts.filter((p) => p.w * p.h > 200000));
   const length = end.t - start.t, late = end.late - start.late;
-  // Each end is shown in an animation frame: up to a frame either way.
+  // Each end is put at a present, which comes at most once a 1/60 s: up to a frame late.
   assert.ok(length >= 34850 - 17, `the pass took ${length.toFixed(1)} ms: shorter than its delays`);
   const unexplained = length - 34850 - late;
   assert.ok(unexplained <= 404 * 3 + 17,
@@ -311,12 +293,9 @@ test('the Quick box: a key typed during the animation ends its pass at once, in 
   assert.equal(await runTo(page, 1300), 1300);
   assertSame(await canvasImage(page), menu, 'Quick ticked: the menu, item 2');
   await page.keyboard.press('Escape');
-  await page.waitForFunction(() => window.nppEnded !== undefined);
-  assert.equal(await page.evaluate(() => window.nppEnded), 0);
+  assert.equal(await endStatus(page), 0);
 
-  await page.evaluate(() => { window.nppEnded = undefined; });
-  await page.locator('#again').click();
-  await firstHalt(page);
+  await runAgain(page);
   await toDown();
   assertSame(await canvasImage(page), menu, 'a run started with Quick ticked');
   noProblems(page);

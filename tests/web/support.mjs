@@ -1,5 +1,6 @@
 // What the page's tests share: the browser, the page opened from a file or a local server, the
 // canvas read back, and the headless display's screens of the same moments to compare with.
+import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { copyFileSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { createServer } from 'node:http';
@@ -18,6 +19,10 @@ const nativeProgram = need('NPP_NATIVE_PROGRAM');
 const nativeRunDir = need('NPP_NATIVE_RUN_DIR');
 const chromiumPath = need('NPP_CHROMIUM');
 const nodeModules = need('NPP_NODE_MODULES');
+
+// The browser contexts of a laptop and of a phone (Playwright's options).
+export const laptop = { viewport: { width: 1366, height: 768 } };
+export const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
 
 export const chromiumFlags = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
   '--disable-background-networking', '--disable-component-update', '--disable-sync'];
@@ -71,6 +76,9 @@ export async function openPage(browser, url, { ownClock = false, context: option
   return page;
 }
 
+// Nothing went wrong in the page.
+export const noProblems = (page) => assert.deepEqual(page.problems, [], 'the page reported problems');
+
 // The page's own clock: where the program halts.
 export const halts = (page) => page.evaluate(() => window.nppClock.halts());
 export const afterHalt = (page, n) => page.evaluate((n) => window.nppClock.afterHalt(n), n);
@@ -78,11 +86,29 @@ export const runTo = (page, ms) => page.evaluate((ms) => window.nppClock.runTo(m
 export async function firstHalt(page) {
   await page.waitForFunction(() => window.nppClock && window.nppClock.halts() > 0);
 }
-// Presses keys and resolves once the program has taken them all and halts again.
-export async function pressAndSettle(page, keys) {
+// Does something that types into the program and resolves once it has taken it and halts
+// again, with the clock where it halts.
+export async function settle(page, action) {
   const n = await halts(page);
-  for (const k of keys) await page.keyboard.press(k);
+  await action();
   return afterHalt(page, n);
+}
+// Presses keys and resolves once the program has taken them all and halts again.
+export const pressAndSettle = (page, keys) => settle(page, async () => {
+  for (const k of keys) await page.keyboard.press(k);
+});
+
+// On the page's own clock: the run's exit status, once it has ended.
+export async function endStatus(page) {
+  await page.waitForFunction(() => window.nppEnded !== undefined);
+  return page.evaluate(() => window.nppEnded);
+}
+// The bar's Run again, after a run on the page's own clock has ended: the new run halts at its
+// start.
+export async function runAgain(page) {
+  await page.evaluate(() => { window.nppEnded = undefined; });
+  await page.locator('#again').click();
+  await firstHalt(page);
 }
 
 // The screen as the canvas shows it, as RGB bytes at the screen's own size: the canvas holds
@@ -114,8 +140,19 @@ export async function canvasImage(page) {
   return { width, height, rgb: Buffer.from(data, 'base64') };
 }
 
+// On the real clock: the canvas shows the screen expected within 5 s.
+export async function sameSoon(page, expected, what) {
+  let d = 'not compared';
+  for (const start = Date.now(); Date.now() - start < 5000;) {
+    d = difference(await canvasImage(page), expected);
+    if (d === null) break;
+    await page.waitForTimeout(100);
+  }
+  assert.equal(d, null, `${what}: ${d}`);
+}
+
 // The boxes of the page's parts, in CSS pixels: the canvas, the picture's place (#screen), the
-// touch keys, the bar, and the viewport.
+// touch keys, the bar, the English panel, and the viewport; null for a part hidden.
 export const boxes = (page) => page.evaluate(() => {
   const box = (id) => {
     const e = document.getElementById(id);
@@ -124,7 +161,7 @@ export const boxes = (page) => page.evaluate(() => {
       right: r.right, bottom: r.bottom };
   };
   return { canvas: box('canvas'), place: box('screen'), keys: box('keys'), bar: box('bar'),
-    viewport: { width: innerWidth, height: innerHeight } };
+    english: box('english'), viewport: { width: innerWidth, height: innerHeight } };
 });
 
 // An 8-bit RGB PNG, as the platform writes them: a file's path, or its bytes.
@@ -191,13 +228,28 @@ export function difference(actual, expected) {
     `#${hex(actual, first)}, expected #${hex(expected, first)}`;
 }
 
+// Fails unless the two screens are the same, saying where they first differ.
+export function assertSame(actual, expected, what) {
+  const d = difference(actual, expected);
+  assert.equal(d, null, `${what}: ${d}`);
+}
+
 // Runs the native program headless with the key list; gives its shots by name.
 export const headlessShots = (keys) => headlessOutputs(keys, /shot:([^,\s]+)\.png/g, readPng);
 // The same for its dumps (dump:NAME.txt), as text.
 export const headlessDumps = (keys) =>
   headlessOutputs(keys, /dump:([^,\s]+)\.txt/g, (path) => readFileSync(path, 'utf8'));
 
+// A key list's outputs, read the first time it is run: the same keys give the same screens.
+const headlessRuns = new Map();
+
 function headlessOutputs(keys, pattern, read) {
+  const known = `${pattern.source}\n${keys}`;
+  if (!headlessRuns.has(known)) headlessRuns.set(known, runHeadless(keys, pattern, read));
+  return headlessRuns.get(known);
+}
+
+function runHeadless(keys, pattern, read) {
   const dir = mkdtempSync(join(tmpdir(), 'npp-web-'));
   try {
     for (const f of ['vga.drv', '191.bmp', '58.bmp']) copyFileSync(join(nativeRunDir, f), join(dir, f));
