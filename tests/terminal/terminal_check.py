@@ -134,6 +134,7 @@ class Terminal:
             while time.monotonic() < end and "\n" not in self.stderr():
                 time.sleep(0.01)
             self.job_pid = int(self.stderr().split("\n")[0])
+        self.closing = threading.Event()
         self.reader = threading.Thread(target=self._read, daemon=True)
         self.reader.start()
 
@@ -141,7 +142,7 @@ class Terminal:
         # Once the process has ended, what it wrote last may still be on its way through the
         # pty: read on until the pty has been quiet for a while after the end.
         quiet_after_end = 0
-        while True:
+        while not self.closing.is_set():
             try:
                 r, _, _ = select.select([self.master], [], [], 0.1)
                 if not r:
@@ -235,6 +236,10 @@ class Terminal:
         if self.process.poll() is None:
             self.process.kill()
             self.process.wait()
+        # The reader stops before the pty is closed: its descriptors' numbers are the next
+        # terminal's once they are free, and a reader still at them would take its bytes.
+        self.closing.set()
+        self.reader.join(PATIENCE)
         for fd in (self.master, self.slave):
             try:
                 os.close(fd)
