@@ -26,7 +26,9 @@ PASS_DELAYS_MS = 34850  # the sum of the delays of one pass of the flow animatio
 PASS_STEPS = 404  # its delays: each one frame or more to show
 SCREEN_W, SCREEN_H = 1280, 1024
 WIN_W, WIN_H = 1280, 960  # scale 2
-WIN_X, WIN_Y = (SCREEN_W - WIN_W) // 2, (SCREEN_H - WIN_H) // 2  # centred: no window manager
+# Centred with the 40 rows it keeps for a title bar, which with no window manager are below it.
+TITLE_BAR = 40
+WIN_X, WIN_Y = (SCREEN_W - WIN_W) // 2, (SCREEN_H - TITLE_BAR - WIN_H) // 2
 
 
 class XImage(ctypes.Structure):

@@ -19,7 +19,6 @@
 
 #include <SDL.h>
 
-
 #include <algorithm>
 #include <climits>
 #include <cstdio>
@@ -67,11 +66,12 @@ class WindowDisplay final : public video::LiveDisplay {
 
     void open() override {
         if (window_) return;
-        const sdl_start::Size size = first_size();
+        // Full screen, when asked for, is left for this place.
+        const sdl_start::Placement place = sdl_start::first_placement(options_.scale);
         Uint32 flags = SDL_WINDOW_RESIZABLE;
         if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-        window_ = SDL_CreateWindow(program_name, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   size.width, size.height, flags);
+        window_ = SDL_CreateWindow(program_name, place.x, place.y, place.size.width,
+                                   place.size.height, flags);
         if (!window_) fail("cannot open a window");
         SDL_SetWindowMinimumSize(window_, vga::width / 2, vga::height / 2);
         SDL_SetWindowMaximumSize(window_, largest_side_, largest_side_);
@@ -180,21 +180,6 @@ class WindowDisplay final : public video::LiveDisplay {
         // SDL's would garble it on X11, and lose memory doing so.
         if (!x11_window::set_title(title)) SDL_SetWindowTitle(window_, title);
         title_ = title;
-    }
-
-    // The largest 4:3 size that fits the desktop, or the whole scale asked for: one larger than
-    // the desktop would put its title bar, and its close button, out of reach.
-    sdl_start::Size first_size() const {
-        if (!options_.scale) return sdl_start::largest_size();
-        int scale = options_.scale;
-        const int fits = sdl_start::fitting_scale();
-        if (SDL_Rect desk{}; scale > fits && SDL_GetDisplayUsableBounds(0, &desk) == 0) {
-            std::fprintf(stderr,
-                         "%s: --scale %d does not fit the desktop (%d x %d): scale %d used\n",
-                         program_name, scale, desk.w, desk.h, fits);
-            scale = fits;
-        }
-        return {vga::width * scale, vga::height * scale};
     }
 
     // The icon of the desktop entry, built in: there without the program being installed.

@@ -1,4 +1,5 @@
-// Starting SDL's video on the display the person's session names.
+// Starting SDL's video on the display the person's session names, and the window's first size
+// and place in the desktop's work area.
 #include "window/sdl_start.h"
 
 #include "pc/machine.h"
@@ -10,17 +11,38 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 namespace sdl_start {
 namespace {
 
-// Room left for the window's title bar when choosing the scale that fits the desktop.
+// Room left for the window's title bar when choosing the size that fits the desktop.
 constexpr int title_bar_allowance = 40;
 
 const char* named(const char* var) {
     const char* v = std::getenv(var);
     return v && *v ? v : nullptr;
+}
+
+// The first display's work area, as the window manager publishes it (on X11, _NET_WORKAREA;
+// without one, the whole screen); none when SDL knows no such area or it is empty.
+std::optional<SDL_Rect> work_area() {
+    SDL_Rect area{};
+    if (SDL_GetDisplayUsableBounds(0, &area) != 0 || area.w <= 0 || area.h <= 0)
+        return std::nullopt;
+    return area;
+}
+
+// A window larger than that would put its title bar, and its close button, out of reach.
+bool fits(Size size, const SDL_Rect& area) {
+    return size.width <= area.w && size.height <= area.h - title_bar_allowance;
+}
+
+Size largest_in(const SDL_Rect& area) {
+    const scaler::Box view = scaler::letterbox(area.w, area.h - title_bar_allowance);
+    if (view.w < vga::width / 2) return {vga::width / 2, vga::height / 2};
+    return {view.w, view.h};
 }
 
 } // namespace
@@ -67,19 +89,29 @@ bool start_video() {
     return true;
 }
 
-int fitting_scale() {
-    SDL_Rect desk{};
-    if (SDL_GetDisplayUsableBounds(0, &desk) != 0) return 1;
-    const int scale = std::min(desk.w / vga::width, (desk.h - title_bar_allowance) / vga::height);
-    return std::max(scale, 1);
-}
-
-Size largest_size() {
-    SDL_Rect desk{};
-    if (SDL_GetDisplayUsableBounds(0, &desk) != 0) return {vga::width, vga::height};
-    const scaler::Box view = scaler::letterbox(desk.w, desk.h - title_bar_allowance);
-    if (view.w < vga::width / 2) return {vga::width / 2, vga::height / 2};
-    return {view.w, view.h};
+Placement first_placement(int scale) {
+    const std::optional<SDL_Rect> area = work_area();
+    if (!area) {
+        const int whole = std::max(scale, 1);
+        return {SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                Size{whole * vga::width, whole * vga::height}};
+    }
+    Size size = largest_in(*area);
+    if (scale) {
+        const Size asked{vga::width * scale, vga::height * scale};
+        if (fits(asked, *area))
+            size = asked;
+        else
+            std::fprintf(stderr,
+                         "%s: --scale %d does not fit the desktop's work area (%d x %d): the "
+                         "window opens at %d x %d\n",
+                         host::program_name, scale, area->w, area->h, size.width, size.height);
+    }
+    // A window manager puts the top of the frame, title bar and all, where the window's top is
+    // asked for: the two are centred together. Too tall for that, the title bar stays in reach.
+    const int x = area->x + std::max((area->w - size.width) / 2, 0);
+    const int y = area->y + std::max((area->h - title_bar_allowance - size.height) / 2, 0);
+    return {x, y, size};
 }
 
 } // namespace sdl_start

@@ -149,11 +149,19 @@ TEST_F(WindowTest, ShowsEachScreenAsTheHeadlessShotDoes) {
     EXPECT_EQ(program->wait(patience), 0) << program->err();
 }
 
+// The desktop's work area, the screen less its panels, as a window manager publishes it; none
+// (0 x 0): the whole screen, as SDL takes it then.
+struct Area {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
 struct WindowSize {
     const char* name;
     std::pair<int, int> screen;
+    Area work_area;
     std::vector<std::string> args;
     int width, height;
+    std::pair<int, int> place; // the window's top left corner
     std::string err;
     friend void PrintTo(const WindowSize& c, std::ostream* os) { *os << c.name; }
 };
@@ -163,48 +171,98 @@ class WindowSizeTest : public WindowTest, public ::testing::WithParamInterface<W
     WindowSizeTest() { screen = GetParam().screen; }
 };
 
-// The window opens at the largest 4:3 size that fits the screen with a title bar: a whole
+// The window opens at the largest 4:3 size that fits the work area with a title bar: a whole
 // scale of 640 x 480 on a 1280 x 1024 screen, 968 x 726 on a 1366 x 768 one, where the picture
-// is scaled crisply. --scale N asks for a whole scale: taken when it fits, else the largest
-// whole scale that fits is, and a line says so. Text mode fills it at 4:3.
-TEST_P(WindowSizeTest, OpensAtItsSizeShowingTheTitlePage) {
+// is scaled crisply. --scale N asks for a whole scale: taken when it fits, else that largest
+// size is, and a line says so. Text mode fills it at 4:3. It opens centred in the work area,
+// whole, with room for a title bar: a window manager puts the top of the frame where the
+// window's top is asked for, and without one the 40 rows kept for it are below the window.
+TEST_P(WindowSizeTest, OpensAtItsSizeAndPlaceShowingTheTitlePage) {
+    const WindowSize& c = GetParam();
+    Area area = c.work_area;
+    if (area.width > 0)
+        x->set_work_area(area.x, area.y, area.width, area.height);
+    else
+        area = {0, 0, screen.first, screen.second};
     headless("shot:" + (dir / "title.png").string());
-    const unsigned long window = start(GetParam().args);
+    const unsigned long window = start(c.args);
     ASSERT_NE(window, 0u) << "no window named npp-mnemo: " << program->err();
     EXPECT_EQ(shows(window, read_shot(dir / "title.png")), "");
-    EXPECT_EQ(x->size(window), (std::pair{GetParam().width, GetParam().height}));
-    EXPECT_EQ(program->err(), GetParam().err);
+    EXPECT_EQ(x->size(window), (std::pair{c.width, c.height}));
+    const auto [left, top] = x->position(window);
+    EXPECT_EQ(std::pair(left, top), c.place);
+    EXPECT_TRUE(left >= area.x && top >= area.y && left + c.width <= area.x + area.width &&
+                top + c.height <= area.y + area.height)
+        << "not inside the work area";
+    EXPECT_EQ(program->err(), c.err);
 }
 
 constexpr std::pair<int, int> large{1280, 1024}, laptop{1366, 768};
+// A 30-row panel at the bottom; one at the top and a 64-column dock on the left; a work area
+// smaller than 640 x 480 with its title bar.
+constexpr Area bottom_panel{0, 0, 1366, 738}, top_and_left{64, 30, 1302, 738}, tiny{0, 0, 800, 480};
 
 INSTANTIATE_TEST_SUITE_P(
     Scales, WindowSizeTest,
     ::testing::Values(
-        WindowSize{"Default", large, {}, 1280, 960, ""},
-        WindowSize{"Scale1", large, {"--scale", "1"}, 640, 480, ""},
-        WindowSize{"Scale2", large, {"--scale", "2"}, 1280, 960, ""},
+        WindowSize{"Default", large, {}, {}, 1280, 960, {0, 12}, ""},
+        WindowSize{"Scale1", large, {}, {"--scale", "1"}, 640, 480, {320, 252}, ""},
+        WindowSize{"Scale2", large, {}, {"--scale", "2"}, 1280, 960, {0, 12}, ""},
         WindowSize{"Scale3",
                    large,
+                   {},
                    {"--scale", "3"},
                    1280,
                    960,
-                   "npp-mnemo: --scale 3 does not fit the desktop (1280 x 1024): scale 2 used\n"},
+                   {0, 12},
+                   "npp-mnemo: --scale 3 does not fit the desktop's work area (1280 x 1024): the "
+                   "window opens at 1280 x 960\n"},
         WindowSize{"Scale16",
                    large,
+                   {},
                    {"--scale=16"},
                    1280,
                    960,
-                   "npp-mnemo: --scale 16 does not fit the desktop (1280 x 1024): scale 2 used\n"},
+                   {0, 12},
+                   "npp-mnemo: --scale 16 does not fit the desktop's work area (1280 x 1024): "
+                   "the window opens at 1280 x 960\n"},
         // 728 rows under the title bar: 242 units of 4 x 3.
-        WindowSize{"LaptopDefault", laptop, {}, 968, 726, ""},
-        WindowSize{"LaptopScale1", laptop, {"--scale", "1"}, 640, 480, ""},
+        WindowSize{"LaptopDefault", laptop, {}, {}, 968, 726, {199, 1}, ""},
+        WindowSize{"LaptopScale1", laptop, {}, {"--scale", "1"}, 640, 480, {363, 124}, ""},
         WindowSize{"LaptopScale2",
                    laptop,
+                   {},
                    {"--scale", "2"},
-                   640,
-                   480,
-                   "npp-mnemo: --scale 2 does not fit the desktop (1366 x 768): scale 1 used\n"}),
+                   968,
+                   726,
+                   {199, 1},
+                   "npp-mnemo: --scale 2 does not fit the desktop's work area (1366 x 768): the "
+                   "window opens at 968 x 726\n"},
+        // 698 rows above the panel under the title bar: 232 units.
+        WindowSize{"PanelDefault", laptop, bottom_panel, {}, 928, 696, {219, 1}, ""},
+        WindowSize{"PanelScale1", laptop, bottom_panel, {"--scale", "1"}, 640, 480, {363, 109}, ""},
+        WindowSize{"PanelScale2",
+                   laptop,
+                   bottom_panel,
+                   {"--scale", "2"},
+                   928,
+                   696,
+                   {219, 1},
+                   "npp-mnemo: --scale 2 does not fit the desktop's work area (1366 x 738): the "
+                   "window opens at 928 x 696\n"},
+        WindowSize{"TopAndLeftDefault", laptop, top_and_left, {}, 928, 696, {251, 31}, ""},
+        WindowSize{
+            "TopAndLeftScale1", laptop, top_and_left, {"--scale", "1"}, 640, 480, {395, 139}, ""},
+        // 440 rows: 146 units.
+        WindowSize{"TinyScale1",
+                   laptop,
+                   tiny,
+                   {"--scale", "1"},
+                   584,
+                   438,
+                   {108, 1},
+                   "npp-mnemo: --scale 1 does not fit the desktop's work area (800 x 480): the "
+                   "window opens at 584 x 438\n"}),
     [](const auto& info) { return info.param.name; });
 
 // The 48 x 48 icon of the desktop entry, as _NET_WM_ICON holds a picture: its width and
@@ -261,6 +319,24 @@ TEST_F(LaptopTest, FullscreenFillsTheScreenWithoutAWindowManager) {
     EXPECT_EQ(size_becomes(screen), screen) << "full screen again";
     EXPECT_EQ(x->position(window), (std::pair{0, 0}));
     EXPECT_EQ(shows(window, title), "");
+}
+
+// Full screen covers the desktop's panels too; the window it gives way to lies in the work
+// area, as the first one did.
+TEST_F(LaptopTest, FullscreenCoversThePanelsAndGivesWayToTheWorkArea) {
+    x->set_work_area(bottom_panel.x, bottom_panel.y, bottom_panel.width, bottom_panel.height);
+    headless("shot:" + (dir / "title.png").string());
+    const Picture title = read_shot(dir / "title.png");
+    const unsigned long window = start({"--fullscreen"});
+    ASSERT_NE(window, 0u) << "no window named npp-mnemo: " << program->err();
+    EXPECT_EQ(shows(window, title), "");
+    EXPECT_EQ(x->size(window), screen);
+    EXPECT_EQ(x->position(window), (std::pair{0, 0}));
+    x->type(window, {"alt+Return"});
+    EXPECT_EQ(x->wait_for_size(window, {928, 696}, patience), (std::pair{928, 696}));
+    EXPECT_EQ(x->position(window), (std::pair{219, 1}));
+    EXPECT_EQ(shows(window, title), "");
+    EXPECT_EQ(program->err(), "");
 }
 
 struct Resize {

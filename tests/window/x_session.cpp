@@ -445,6 +445,17 @@ void XServer::request_size(unsigned long window, int width, int height) const {
     });
 }
 
+void XServer::set_work_area(int x, int y, int width, int height) const {
+    with_display(display_, [&](Display* d) {
+        // Xlib takes 32-bit items as longs. The property outlives this connection, the last
+        // client: the server is one that never resets.
+        const long area[] = {x, y, width, height};
+        XChangeProperty(d, DefaultRootWindow(d), XInternAtom(d, "_NET_WORKAREA", False),
+                        XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(area), 4);
+    });
+}
+
 void XServer::destroy(unsigned long window) const {
     with_display(display_, [&](Display* d) { XDestroyWindow(d, window); });
 }
@@ -459,10 +470,10 @@ void XServer::cover(unsigned long window) const {
         XSetWindowAttributes white{};
         white.override_redirect = True;
         white.background_pixel = WhitePixel(d, DefaultScreen(d));
-        const ::Window over = XCreateWindow(
-            d, DefaultRootWindow(d), x, y, static_cast<unsigned>(shown.width),
-            static_cast<unsigned>(shown.height), 0, CopyFromParent, InputOutput, CopyFromParent,
-            CWOverrideRedirect | CWBackPixel, &white);
+        const ::Window over =
+            XCreateWindow(d, DefaultRootWindow(d), x, y, static_cast<unsigned>(shown.width),
+                          static_cast<unsigned>(shown.height), 0, CopyFromParent, InputOutput,
+                          CopyFromParent, CWOverrideRedirect | CWBackPixel, &white);
         XMapRaised(d, over);
         XSync(d, False); // mapped and painted white over the window
         XDestroyWindow(d, over);

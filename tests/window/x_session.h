@@ -88,6 +88,9 @@ class XServer {
     // The window's icon (_NET_WM_ICON): each picture's width and height, then its pixels as
     // 0xAARRGGBB, row by row; empty when it has none.
     std::vector<std::uint32_t> icon(unsigned long window) const;
+    // Says that the desktop's work area, the screen less its panels, is this rectangle: as a
+    // window manager does, on the root window's _NET_WORKAREA.
+    void set_work_area(int x, int y, int width, int height) const;
     // Gives the window a new size, without waiting for it to take it.
     void request_size(unsigned long window, int width, int height) const;
     // What another program may do to the window: destroy it (XDestroyWindow, as xdotool
