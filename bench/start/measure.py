@@ -304,7 +304,8 @@ def print_ratios(this, other, cases):
         for i, name in enumerate(names(case)):
             a = [r[i] for r in this.runs[case]]
             b = [r[i] for r in other.runs[case]]
-            print(f"| {case} | {name} | {statistics.median(a) / statistics.median(b):.2f} | "
+            figure = name.rsplit(" (", 1)[0]  # a ratio has no unit
+            print(f"| {case} | {figure} | {statistics.median(a) / statistics.median(b):.2f} | "
                   f"{min(a) / min(b):.2f} |")
         print(f"| {case} | libraries opened | "
               f"{this.loader[case]['libraries'] / other.loader[case]['libraries']:.2f} | |")
