@@ -25,9 +25,9 @@ figures over the other's. The headless run is made in a copy of each run directo
 
 import argparse
 import ctypes
-import importlib.util
 import os
 import re
+import runpy
 import select
 import shutil
 import signal
@@ -48,10 +48,7 @@ PR_SET_CHILD_SUBREAPER = 36
 def window_figures():
     """The window's measuring script, for its X server and its XImage."""
     path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "window", "measure.py")
-    found = importlib.util.spec_from_file_location("window_measure", path)
-    module = importlib.util.module_from_spec(found)
-    found.loader.exec_module(module)
-    return module
+    return runpy.run_path(path)
 
 
 class MapEvent(ctypes.Structure):
@@ -337,8 +334,8 @@ def main():
             if not shutil.which("Xvfb"):
                 raise SystemExit("no Xvfb: --no-window leaves the window out")
             window = window_figures()
-            server, display = window.start_xvfb()
-            screen = Screen(display, window.XImage)
+            server, display = window["start_xvfb"]()
+            screen = Screen(display, window["XImage"])
         for case in cases:
             measure = (lambda b: window_run(b, screen, display)) if case == "window" else \
                 (lambda b: whole_run(b, case))
