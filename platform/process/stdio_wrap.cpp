@@ -4,9 +4,13 @@
 //  - a read-only open is made without blocking and kept for a regular file only: a FIFO or a
 //    device named like a picture is refused at once, as a missing file is, where fopen would
 //    wait for ever for a writer;
+//  - the stream takes no lock at each getc: only the program's thread reads it, and the
+//    process has other threads (the signal watch), which would have every byte of a picture
+//    locked and unlocked;
 //  - strerror names the port's own reasons for such a refusal.
 #include "process/input_file.h"
 
+#include <stdio_ext.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -33,7 +37,9 @@ FILE* __wrap_fopen(const char* path, const char* mode) {
         const int e = errno;
         ::close(fd);
         errno = e;
+        return nullptr;
     }
+    __fsetlocking(f, FSETLOCKING_BYCALLER);
     return f;
 }
 
