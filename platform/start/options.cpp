@@ -27,8 +27,8 @@ const char usage[] =
     "\n"
     "Shows the mnemonic diagram of a nuclear power plant with a water-cooled reactor, as the\n"
     "DOS program did on a VGA PC. It reads vga.drv, 191.bmp and 58.bmp from the directory\n"
-    "given with --data, else from the current directory when vga.drv is there, else from\n"
-    "the installed ";
+    "given with --data, else from the first of these that holds vga.drv: the current\n"
+    "directory, the program's own directory, the installed ";
 
 // What --keys LIST may hold, under its line.
 constexpr char key_tokens[] =

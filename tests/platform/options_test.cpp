@@ -461,11 +461,15 @@ TEST(Help, NamesRecordInTheExitStatusesOfABadOptionAndAnOutputNotWritten) {
 }
 
 // The data directory is the one given: the one the program really uses, whatever the build
-// named.
+// named; the places are told in the order they are looked in.
 TEST(Help, StartsWithTheUsageAndNamesTheInstalledDataDirectory) {
     const std::string text = options::help("/opt/npp/share/npp-mnemo");
     EXPECT_TRUE(text.starts_with("usage: npp-mnemo [--data DIR]")) << text;
-    EXPECT_NE(text.find("the installed /opt/npp/share/npp-mnemo.\n"), std::string::npos);
+    EXPECT_NE(text.find("from the directory\ngiven with --data, else from the first of these that "
+                        "holds vga.drv: the current\ndirectory, the program's own directory, the "
+                        "installed /opt/npp/share/npp-mnemo.\n"),
+              std::string::npos)
+        << text;
     EXPECT_TRUE(text.ends_with("\n")) << text;
 }
 

@@ -36,6 +36,17 @@ void TempDir::add_run_files() const {
     for (const std::string& name : run_files) add_run_file(name);
 }
 
+const std::string& binary_alone() {
+    static const TempDir dir;
+    static const std::string binary = [] {
+        const std::filesystem::path alone = dir / "npp-mnemo";
+        // A second name of the same file where the file system allows: no copy to make.
+        if (::link(NPP_BINARY, alone.c_str()) != 0) std::filesystem::copy_file(NPP_BINARY, alone);
+        return alone.string();
+    }();
+    return binary;
+}
+
 std::set<std::string> names_in(const std::filesystem::path& dir) {
     std::set<std::string> names;
     for (const auto& e : std::filesystem::directory_iterator(dir))

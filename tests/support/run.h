@@ -23,7 +23,13 @@ RunResult run_program(const std::filesystem::path& dir, const std::vector<std::s
                       const std::string& input = "", const std::string& binary = NPP_BINARY);
 
 // Runs it headless with the key list.
-RunResult run_headless(const std::filesystem::path& dir, const std::string& keys);
+RunResult run_headless(const std::filesystem::path& dir, const std::string& keys,
+                       const std::string& binary = NPP_BINARY);
+
+// The binary alone in a directory of its own, made once a process: NPP_BINARY has the run's
+// files beside it, which a run from anywhere finds, so a run that is to find vga.drv nowhere
+// starts this one.
+const std::string& binary_alone();
 
 // The files of the run directory that a run reads: the driver and the two pictures.
 inline const std::set<std::string> run_files = {"191.bmp", "58.bmp", "vga.drv"};
