@@ -76,12 +76,18 @@ template <Action action> std::string ask(Options& o, std::string_view) {
     return {};
 }
 
-// The extension of a file's name, in lower case: "" for none (".gif" alone is a hidden file's
-// name, as std::filesystem has it).
+std::string lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// The format a recording's name says, as its extension in lower case: "" for none. A name that
+// is ".mp4" or ".gif" alone has no extension to std::filesystem (it is a hidden file's stem),
+// but says its format as plainly as "run.mp4" does.
 std::string extension(std::string_view file) {
-    std::string e = std::filesystem::path(file).extension().string();
-    for (char& c : e) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return e;
+    const std::filesystem::path name = std::filesystem::path(file).filename();
+    if (std::string whole = lower(name.string()); whole == ".gif" || whole == ".mp4") return whole;
+    return lower(name.extension().string());
 }
 
 // The file of --record or --record-pass (`option`).
