@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -45,6 +46,23 @@ const std::string& binary_alone() {
         return alone.string();
     }();
     return binary;
+}
+
+std::string shared_directory(const std::filesystem::path& dir, mode_t mode, uid_t owner) {
+    std::filesystem::create_directory(dir);
+    // chmod, as the umask would take bits off mkdir's mode; chown first, which may clear them.
+    if (::chown(dir.c_str(), owner, owner) != 0)
+        return "cannot give a directory to another user: " + std::string(std::strerror(errno));
+    if (::chmod(dir.c_str(), mode) != 0) return std::strerror(errno);
+    return {};
+}
+
+std::string plant_link(const std::filesystem::path& to, const std::filesystem::path& at,
+                       uid_t owner) {
+    std::filesystem::create_symlink(to, at);
+    if (::lchown(at.c_str(), owner, owner) != 0)
+        return "cannot give a link to another user: " + std::string(std::strerror(errno));
+    return {};
 }
 
 std::set<std::string> names_in(const std::filesystem::path& dir) {
