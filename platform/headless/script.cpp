@@ -3,6 +3,7 @@
 
 #include "cp866.h"
 #include "pc/key_codes.h"
+#include "process/output_file.h"
 
 #include <charconv>
 #include <utility>
@@ -167,6 +168,12 @@ Parsed parse(const std::string& list) {
             t.path = shot ? *shot : *dump;
             if (t.path.empty()) {
                 out.error = "no file named in key list token " + quoted(word);
+                return out;
+            }
+            // A link planted where the file is to go stops the run before it starts; one
+            // planted later is refused when the file is written.
+            if (const std::string link = output_file::refused_link(t.path); !link.empty()) {
+                out.error = "key list token " + quoted(word) + ": " + link;
                 return out;
             }
         } else if (auto key = named_key(word)) {

@@ -29,7 +29,9 @@ inline constexpr long long longest_wait_ms = 1'000'000'000;
 
 // Tokens are separated by blanks (spaces, tabs, line ends) or commas: a key name, any single
 // printable character (typed as its code page 866 code), wait:MS, shot:PATH or dump:PATH. Key
-// names and the words before the colon are matched without regard to case.
+// names and the words before the colon are matched without regard to case. A PATH that leads
+// through a link output_file would not follow is refused; a relative one is looked at from the
+// current directory.
 Parsed parse(const std::string& list);
 
 // The key that a key name stands for: enter (return), esc (escape), tab, backspace, space, up,

@@ -31,14 +31,20 @@ bool same_place(const std::filesystem::path& a, const std::filesystem::path& b) 
     return plain(a) == plain(b);
 }
 
+// The directory the executable is in, links resolved; empty when /proc cannot tell.
+std::filesystem::path program_directory() {
+    std::error_code ec;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::path() : self.parent_path();
+}
+
 // The installed data directory: where the build put it, and where it is from the executable,
 // so that a program installed under another prefix, or unpacked from its package anywhere,
 // still finds its files.
 std::vector<std::filesystem::path> installed_places() {
     std::vector<std::filesystem::path> places{NPP_DATA_DIR};
-    std::error_code ec;
-    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (!ec) places.push_back((self.parent_path() / NPP_DATA_DIR_FROM_BINARY).lexically_normal());
+    if (const std::filesystem::path own = program_directory(); !own.empty())
+        places.push_back((own / NPP_DATA_DIR_FROM_BINARY).lexically_normal());
     return places;
 }
 
@@ -59,23 +65,25 @@ std::filesystem::path installed() {
 }
 
 Choice choose(const std::optional<std::filesystem::path>& given,
-              const std::filesystem::path& current,
+              const std::filesystem::path& current, const std::filesystem::path& own,
               const std::vector<std::filesystem::path>& installed,
               const std::function<bool(const std::filesystem::path&)>& has_driver) {
     if (given) return {*given, has_driver(*given), {*given}};
     Choice c{current, false, {}};
-    for (const auto& dir : {std::vector{current}, installed})
-        for (const auto& d : dir) {
-            bool seen = false;
-            for (const auto& l : c.looked) seen = seen || same_place(l, d);
-            if (seen) continue;
-            c.looked.push_back(d);
-            if (has_driver(d)) {
-                c.dir = d;
-                c.found = true;
-                return c;
-            }
+    std::vector<std::filesystem::path> places{current};
+    if (!own.empty()) places.push_back(own);
+    places.insert(places.end(), installed.begin(), installed.end());
+    for (const auto& d : places) {
+        bool seen = false;
+        for (const auto& l : c.looked) seen = seen || same_place(l, d);
+        if (seen) continue;
+        c.looked.push_back(d);
+        if (has_driver(d)) {
+            c.dir = d;
+            c.found = true;
+            return c;
         }
+    }
     return c;
 }
 
@@ -102,8 +110,8 @@ bool enter(const std::optional<std::filesystem::path>& given, std::string& error
                 (ec ? ec.message() : std::string("not a directory"));
         return false;
     }
-    const Choice c =
-        choose(given, started_in.empty() ? "." : started_in, installed_places(), holds_driver);
+    const Choice c = choose(given, started_in.empty() ? "." : started_in, program_directory(),
+                            installed_places(), holds_driver);
     if (!c.found) std::fprintf(stderr, "%s\n", not_found_message(c).c_str());
     if (::chdir(c.dir.c_str()) != 0) {
         if (given) {

@@ -16,21 +16,24 @@ struct Choice {
     std::vector<std::filesystem::path> looked; // every directory looked in, in order
 };
 
-// The directory given with --data, exactly; else the first of the current directory and the
-// installed data directories that holds vga.drv; else the current directory, where the program
-// meets its own failure. has_driver tells whether a directory holds vga.drv, good or not.
+// The directory given with --data, exactly; else the first of the current directory, the
+// program's own directory (own; empty when unknown) and the installed data directories that
+// holds vga.drv, each looked in once however often it is named; else the current directory,
+// where the program meets its own failure. has_driver tells whether a directory holds vga.drv,
+// good or not.
 Choice choose(const std::optional<std::filesystem::path>& given,
-              const std::filesystem::path& current,
+              const std::filesystem::path& current, const std::filesystem::path& own,
               const std::vector<std::filesystem::path>& installed,
               const std::function<bool(const std::filesystem::path&)>& has_driver);
 
 // The line for standard error when vga.drv was not found, naming every place looked in.
 std::string not_found_message(const Choice& choice);
 
-// Makes the choice for this run (installed: the directory the build names, then the same
-// directory reached from the executable's own place), says so on standard
-// error when vga.drv is nowhere, and moves into the directory. A --data directory that cannot
-// be entered is a bad command line: the message, and false.
+// Makes the choice for this run (own: the executable's directory, so that a program built and
+// not installed finds the files beside it wherever it is started; installed: the directory the
+// build names, then the same directory reached from the executable's own place), says so on
+// standard error when vga.drv is nowhere, and moves into the directory. A --data directory that
+// cannot be entered is a bad command line: the message, and false.
 bool enter(const std::optional<std::filesystem::path>& given, std::string& error);
 
 // The installed data directory this program uses when the current directory lacks vga.drv:

@@ -33,25 +33,82 @@ bool refused(std::string& error, const struct stat& st) {
     return false;
 }
 
+// As many links in a row as the kernel follows (MAXSYMLINKS).
+constexpr int most_links = 40;
+
+constexpr char not_followed[] =
+    "a link in a world-writable sticky directory, owned by someone else: not followed";
+
+// The kernel's protected_symlinks rule, which a link we read ourselves escapes: in a sticky
+// world-writable directory (/tmp) anyone may plant a link, so one there is followed only by its
+// owner, or when the directory's owner made it.
+bool may_follow(const struct stat& link, const struct stat& dir) {
+    constexpr mode_t open_to_all = S_ISVTX | S_IWOTH;
+    return link.st_uid == ::geteuid() || (dir.st_mode & open_to_all) != open_to_all ||
+           link.st_uid == dir.st_uid;
+}
+
+struct Followed {
+    std::filesystem::path end; // the last name reached: no link, unless refused or failed
+    struct stat st {};         // its status, when it is there
+    int links = 0;             // links followed to reach it
+    std::string refused;       // why a link on the way is not followed
+    int error = 0;             // the errno of a name that could not be looked at
+};
+
+// Where the links from path lead, read link by link as the kernel would follow them for
+// open(), each only where may_follow lets it. The directories on the way are the kernel's to
+// follow when the file is made.
+Followed follow(const std::filesystem::path& path) {
+    Followed f;
+    f.end = path;
+    for (;; ++f.links) {
+        if (::lstat(f.end.c_str(), &f.st) != 0) {
+            f.error = errno;
+            return f;
+        }
+        if (!S_ISLNK(f.st.st_mode)) return f;
+        if (f.links == most_links) {
+            f.error = ELOOP;
+            return f;
+        }
+        const std::filesystem::path dir = f.end.has_parent_path() ? f.end.parent_path() : ".";
+        struct stat dir_st {};
+        if (::stat(dir.c_str(), &dir_st) != 0) {
+            f.error = errno;
+            return f;
+        }
+        if (!may_follow(f.st, dir_st)) {
+            f.refused =
+                f.links == 0 ? not_followed : "it leads to " + f.end.string() + ", " + not_followed;
+            return f;
+        }
+        std::error_code ec;
+        const std::filesystem::path named = std::filesystem::read_symlink(f.end, ec);
+        if (ec) {
+            f.error = ec.value();
+            return f;
+        }
+        f.end = named.is_absolute() ? named : dir / named;
+    }
+}
+
 // The file that takes the bytes written for path: path itself, or the file that a link there
 // names, the link staying; a link that names nothing gives way to the file. False with the
-// reason when path names something other than a file, or a directory to make it in that is
-// not there ("dir/").
+// reason when path names something other than a file, a directory to make it in that is not
+// there ("dir/"), or leads through a link that is not followed.
 bool target_of(const std::string& path, std::filesystem::path& target, std::string& error) {
     target = path;
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0) {
-        if (errno != ENOENT || !target.has_filename()) return failed(error, errno);
-        return true;
+    const Followed f = follow(path);
+    if (!f.refused.empty()) {
+        error = f.refused;
+        return false;
     }
-    if (S_ISLNK(st.st_mode)) {
-        if (::stat(path.c_str(), &st) != 0) return errno == ENOENT || failed(error, errno);
-        if (!S_ISREG(st.st_mode)) return refused(error, st);
-        std::error_code ec;
-        target = std::filesystem::canonical(path, ec);
-        return !ec || failed(error, ec.value());
-    }
-    return S_ISREG(st.st_mode) || refused(error, st);
+    if (f.error == ENOENT && (f.links > 0 || target.has_filename())) return true;
+    if (f.error != 0) return failed(error, f.error);
+    if (!S_ISREG(f.st.st_mode)) return refused(error, f.st);
+    target = f.end;
+    return true;
 }
 
 } // namespace
@@ -135,6 +192,10 @@ class Temporary {
     std::string path_;
     unfinished::Entry entry_;
 };
+
+std::string refused_link(const std::string& path) {
+    return follow(path).refused;
+}
 
 bool replace(const std::string& path, std::string_view bytes, std::string& error) {
     std::filesystem::path target;

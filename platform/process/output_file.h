@@ -13,10 +13,15 @@
 namespace output_file {
 
 // Puts a file holding bytes at path, in place of any file there, which a reader sees whole
-// until the new one is there whole. A symbolic link to a file is followed; a name that is
-// something other than a file (a directory, a device, a FIFO) is refused. False with the reason
-// when the file could not be written; whatever was at path is then as it was.
+// until the new one is there whole. A symbolic link to a file is followed, as the kernel's
+// protected_symlinks rule lets a link be followed: not one in a sticky world-writable directory
+// (/tmp) that neither this process's user nor the directory's owner owns, which is refused as
+// a name that is something other than a file (a directory, a device, a FIFO) is. False with
+// the reason when the file could not be written; whatever was at path is then as it was.
 bool replace(const std::string& path, std::string_view bytes, std::string& error);
+
+// Why replace would refuse path for a link on the way that is not followed: empty when none is.
+std::string refused_link(const std::string& path);
 
 // Writes bytes to a new file in dir, under the first of name(1), name(2) ... that names nothing
 // there, not even a symbolic link: true with its name in path. False with the reason when it

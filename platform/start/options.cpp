@@ -27,8 +27,8 @@ const char usage[] =
     "\n"
     "Shows the mnemonic diagram of a nuclear power plant with a water-cooled reactor, as the\n"
     "DOS program did on a VGA PC. It reads vga.drv, 191.bmp and 58.bmp from the directory\n"
-    "given with --data, else from the current directory when vga.drv is there, else from\n"
-    "the installed ";
+    "given with --data, else from the first of these that holds vga.drv: the current\n"
+    "directory, the program's own directory, the installed ";
 
 // What --keys LIST may hold, under its line.
 constexpr char key_tokens[] =
@@ -76,12 +76,18 @@ template <Action action> std::string ask(Options& o, std::string_view) {
     return {};
 }
 
-// The extension of a file's name, in lower case: "" for none (".gif" alone is a hidden file's
-// name, as std::filesystem has it).
+std::string lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// The format a recording's name says, as its extension in lower case: "" for none. A name that
+// is ".mp4" or ".gif" alone has no extension to std::filesystem (it is a hidden file's stem),
+// but says its format as plainly as "run.mp4" does.
 std::string extension(std::string_view file) {
-    std::string e = std::filesystem::path(file).extension().string();
-    for (char& c : e) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return e;
+    const std::filesystem::path name = std::filesystem::path(file).filename();
+    if (std::string whole = lower(name.string()); whole == ".gif" || whole == ".mp4") return whole;
+    return lower(name.extension().string());
 }
 
 // The file of --record or --record-pass (`option`).

@@ -175,6 +175,47 @@ INSTANTIATE_TEST_SUITE_P(
         Taken{"HelpAfterKeysWithoutHeadless", {"--keys", "x", "--help"}, Want().keys("x").help()}),
     [](const auto& info) { return info.param.name; });
 
+struct Named {
+    const char* name;
+    std::string file;
+    bool mp4; // else a GIF
+    friend void PrintTo(const Named& c, std::ostream* os) { *os << c.name; }
+};
+
+class RecordingName : public ::testing::TestWithParam<Named> {};
+
+// The format is what the name says, for either option: its extension, or the whole name when
+// that is ".mp4" or ".gif"; no extension at all is a GIF.
+TEST_P(RecordingName, ChoosesTheFormat) {
+    const Named& c = GetParam();
+    for (const char* option : {"--record", "--record-pass"}) {
+        const options::Parsed got = parse({option, c.file});
+        EXPECT_EQ(got.error, "") << option;
+        EXPECT_EQ(got.options.record, c.file) << option;
+        EXPECT_EQ(got.options.record_mp4, c.mp4) << option;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, RecordingName,
+    ::testing::Values(
+        Named{"Mp4", "run.mp4", true}, Named{"Gif", "run.gif", false},
+        Named{"NoExtension", "run", false}, Named{"Mp4Alone", ".mp4", true},
+        Named{"Mp4AloneInCapitals", ".MP4", true}, Named{"Mp4AloneInMixedCase", ".Mp4", true},
+        Named{"Mp4AloneInADirectory", "dir/.mp4", true},
+        Named{"Mp4AloneInAnAbsoluteDirectory", "/tmp/clips/.mp4", true},
+        Named{"GifAlone", ".gif", false}, Named{"GifAloneInCapitals", ".GIF", false},
+        Named{"GifAloneInADirectory", "dir/.gif", false},
+        // The last extension speaks, and only the file's own name.
+        Named{"Mp4AloneThenGif", ".mp4.gif", false}, Named{"GifAloneThenMp4", ".gif.mp4", true},
+        Named{"Mp4AfterTwoDots", "..mp4", true},
+        Named{"Mp4InTheDirectoryOnly", "clips.mp4/run", false},
+        Named{"Mp4AloneAsTheDirectory", ".mp4/run", false}, Named{"Mp4WithoutItsDot", "mp4", false},
+        // A hidden name that says no format is a GIF, as a name with no extension.
+        Named{"HiddenWithoutAnExtension", ".run", false},
+        Named{"Mp4AloneWithMore", ".mp4x", false}),
+    [](const auto& info) { return info.param.name; });
+
 struct Refused {
     const char* name;
     std::vector<std::string> args;
@@ -294,6 +335,11 @@ INSTANTIATE_TEST_SUITE_P(
                 "--record-pass p.mkv: the recorder writes .gif and .mp4 files (a name with no "
                 "extension is a GIF), not .mkv"},
         Refused{"RecordPassEmpty", {"--record-pass="}, "option --record-pass needs a file name"},
+        // A name that says a format of its own after one the recorder writes.
+        Refused{"RecordMp4AloneThenAFormatNotWritten",
+                {"--record", "dir/.mp4.avi"},
+                "--record dir/.mp4.avi: the recorder writes .gif and .mp4 files (a name with no "
+                "extension is a GIF), not .avi"},
         Refused{"RecordScaleWithoutRecord",
                 {"--record-scale", "2"},
                 "--record-scale needs --record FILE"},
@@ -461,11 +507,15 @@ TEST(Help, NamesRecordInTheExitStatusesOfABadOptionAndAnOutputNotWritten) {
 }
 
 // The data directory is the one given: the one the program really uses, whatever the build
-// named.
+// named; the places are told in the order they are looked in.
 TEST(Help, StartsWithTheUsageAndNamesTheInstalledDataDirectory) {
     const std::string text = options::help("/opt/npp/share/npp-mnemo");
     EXPECT_TRUE(text.starts_with("usage: npp-mnemo [--data DIR]")) << text;
-    EXPECT_NE(text.find("the installed /opt/npp/share/npp-mnemo.\n"), std::string::npos);
+    EXPECT_NE(text.find("from the directory\ngiven with --data, else from the first of these that "
+                        "holds vga.drv: the current\ndirectory, the program's own directory, the "
+                        "installed /opt/npp/share/npp-mnemo.\n"),
+              std::string::npos)
+        << text;
     EXPECT_TRUE(text.ends_with("\n")) << text;
 }
 

@@ -1,11 +1,14 @@
 // Where the program's files are read from, as a person meets it: --data with and without the
-// files, the current directory, neither; the files asked for in the key list, which stay where
-// the run was started; and --version.
+// files, the current directory, the program's own directory, none of them; the files asked for
+// in the key list, which stay where the run was started; and --version.
 #include "support/run.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <utility>
+#include <vector>
 
 using namespace testing_support;
 
@@ -49,13 +52,33 @@ struct LookupRun {
     bool files_in_start;           // the three files in the start directory
     bool files_in_other;           // the three files in other/, beside it
     bool damaged_driver_in_start;  // a vga.drv in the start directory that is not a driver
+    bool alone;                    // the binary with no files beside it (else the build's own)
     std::string out;               // standard output; empty: the menu was reached
-    std::string err; // standard error, START and BESIDE for the start directory and the data
-                     // directory beside the executable
+    std::string err; // standard error, START, OWN and BESIDE for the start directory, the
+                     // binary's and the data directory beside the executable
     friend void PrintTo(const LookupRun& c, std::ostream* os) { *os << c.name; }
 };
 
 class LookupRunTest : public ::testing::TestWithParam<LookupRun> {};
+
+// The text with each word of places put in for by its place, in one pass: a place's own letters
+// (a temporary directory's random name) are never taken for a word.
+std::string with_places(const std::string& text,
+                        const std::vector<std::pair<std::string, std::string>>& places) {
+    std::string out;
+    for (std::size_t at = 0; at < text.size();) {
+        const auto word = std::find_if(places.begin(), places.end(), [&](const auto& p) {
+            return text.compare(at, p.first.size(), p.first) == 0;
+        });
+        if (word == places.end()) {
+            out += text[at++];
+        } else {
+            out += word->second;
+            at += word->first.size();
+        }
+    }
+    return out;
+}
 
 TEST_P(LookupRunTest, ReadsTheFilesFromTheChosenDirectory) {
     const LookupRun& c = GetParam();
@@ -69,16 +92,16 @@ TEST_P(LookupRunTest, ReadsTheFilesFromTheChosenDirectory) {
     if (c.damaged_driver_in_start) write_file(dir / "start" / "vga.drv", "not a driver");
     std::vector<std::string> args = c.data;
     for (const char* a : {"--headless", "--keys", "x,shot:menu.png,esc"}) args.push_back(a);
-    const RunResult r = run_program(dir / "start", args);
+    const std::string binary = c.alone ? binary_alone() : NPP_BINARY;
+    const RunResult r = run_program(dir / "start", args, "", binary);
 
-    std::string err = c.err;
-    const std::string start = fs::canonical(dir / "start").string();
-    const std::string beside =
-        (fs::path(NPP_BINARY).parent_path() / ".." / "share" / "npp-mnemo").lexically_normal();
-    for (const auto& [word, place] : {std::pair{"START", start}, std::pair{"BESIDE", beside}})
-        for (std::size_t at = 0; (at = err.find(word)) != std::string::npos;)
-            err.replace(at, std::string(word).size(), place);
-    EXPECT_EQ(r.err, err);
+    const fs::path own = fs::path(binary).parent_path();
+    EXPECT_EQ(
+        r.err,
+        with_places(
+            c.err, {{"START", fs::canonical(dir / "start").string()},
+                    {"OWN", own.string()},
+                    {"BESIDE", (own / ".." / "share" / "npp-mnemo").lexically_normal().string()}}));
     EXPECT_EQ(r.out, c.out);
     if (c.out.empty()) {
         EXPECT_EQ(r.status, 0);
@@ -92,33 +115,54 @@ TEST_P(LookupRunTest, ReadsTheFilesFromTheChosenDirectory) {
 INSTANTIATE_TEST_SUITE_P(
     Places, LookupRunTest,
     ::testing::Values(
-        LookupRun{"DataWithTheFiles", {"--data", "../other"}, false, true, true, "", ""},
-        LookupRun{"DataAfterAnEqualsSign", {"--data=../other"}, false, true, true, "", ""},
+        LookupRun{"DataWithTheFiles", {"--data", "../other"}, false, true, true, true, "", ""},
+        LookupRun{"DataAfterAnEqualsSign", {"--data=../other"}, false, true, true, true, "", ""},
+        // Exactly the directory given, though the files are beside the binary.
         LookupRun{"DataWithoutTheFiles",
                   {"--data", "../empty"},
                   true,
                   true,
                   false,
+                  false,
                   not_found,
                   "npp-mnemo: vga.drv is not in ../empty" + hint},
-        LookupRun{"CurrentDirectoryWithTheFiles", {}, true, false, false, "", ""},
-        // A vga.drv in the current directory is the one read, good or not.
+        LookupRun{"CurrentDirectoryWithTheFiles", {}, true, false, false, true, "", ""},
+        // A vga.drv in the current directory is the one read, good or not, before the one
+        // beside the binary.
         LookupRun{"CurrentDirectoryWithADamagedDriver",
                   {},
                   false,
                   false,
                   true,
+                  false,
                   damaged,
                   "npp-mnemo: vga.drv: damaged (bad magic)\n"},
-        LookupRun{"Neither",
+        // The program as built, started from anywhere: the files beside it, and not a word.
+        LookupRun{"TheProgramsOwnDirectory", {}, false, false, false, false, "", ""},
+        LookupRun{"NoneOfThem",
                   {},
                   false,
                   true,
                   false,
+                  true,
                   not_found,
-                  "npp-mnemo: vga.drv is not in START or " NPP_INSTALLED_DATA_DIR " or BESIDE" +
+                  "npp-mnemo: vga.drv is not in START or OWN or " NPP_INSTALLED_DATA_DIR
+                  " or BESIDE" +
                       hint}),
     [](const auto& info) { return info.param.name; });
+
+// Started by a link to it (from ~/bin, say), the program's own directory is the one it is in.
+TEST(OwnDirectory, IsTheProgramsNotTheLinks) {
+    TempDir dir;
+    fs::create_directories(dir / "start");
+    fs::create_directories(dir / "bin");
+    fs::create_symlink(NPP_BINARY, dir / "bin" / "npp-mnemo");
+    const RunResult r = run_program(dir / "start", {"--headless", "--keys", "x,shot:menu.png,esc"},
+                                    "", (dir / "bin" / "npp-mnemo").string());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(read_file(dir / "start" / "menu.png") == menu_shot()) << "not the menu";
+}
 
 TEST(DataOption, ADirectoryThatIsNotThereIsABadCommandLine) {
     TempDir dir;

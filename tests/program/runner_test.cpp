@@ -29,12 +29,12 @@ struct BadLine {
 
 class BadCommandLine : public ::testing::TestWithParam<BadLine> {};
 
-// Run in a directory without vga.drv: had the program run, it would have printed its start-up
+// Run where vga.drv is nowhere: had the program run, it would have printed its start-up
 // failure, and the dump in the list would have been written.
 TEST_P(BadCommandLine, IsNamedOnStandardErrorWithStatus2AndNothingRuns) {
     const BadLine& c = GetParam();
     TempDir dir;
-    const RunResult r = run_program(dir.path(), c.args);
+    const RunResult r = run_program(dir.path(), c.args, "", binary_alone());
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "npp-mnemo: " + c.problem + "\n(npp-mnemo --help lists the options)\n");
@@ -113,9 +113,10 @@ INSTANTIATE_TEST_SUITE_P(
 // --keys=LIST is --keys LIST.
 TEST(Runner, AnOptionTakesItsValueAfterAnEqualsSign) {
     TempDir dir;
-    const RunResult r = run_program(dir.path(), {"--headless", "--keys=dump:screen.txt,x"});
+    const RunResult r =
+        run_program(dir.path(), {"--headless", "--keys=dump:screen.txt,x"}, "", binary_alone());
     EXPECT_EQ(r.status, 1);
-    // The one line of a directory without vga.drv, and no complaint about the option.
+    // The one line of a vga.drv found nowhere, and no complaint about the option.
     EXPECT_EQ(r.err.rfind("npp-mnemo: vga.drv is not in ", 0), 0u) << r.err;
     EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
     EXPECT_TRUE(std::filesystem::exists(dir / "screen.txt"));
@@ -169,7 +170,7 @@ TEST(Runner, HelpPrintsTheUsageAndRunsNothing) {
 // failure's status 1.
 TEST(Runner, TheEndOfTheListAtTheFailurePromptEndsTheRunWithStatus1) {
     TempDir dir;
-    const RunResult r = run_headless(dir.path(), "");
+    const RunResult r = run_headless(dir.path(), "", binary_alone());
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, failure_texts);
     EXPECT_EQ(r.err.rfind("npp-mnemo: vga.drv is not in ", 0), 0u) << r.err; // and nothing else
@@ -190,7 +191,7 @@ std::string blank_text_dump() {
 
 TEST(Runner, ADumpOfTheTextScreen) {
     TempDir dir;
-    const RunResult r = run_headless(dir.path(), "dump:screen.txt,x");
+    const RunResult r = run_headless(dir.path(), "dump:screen.txt,x", binary_alone());
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(read_file(dir / "screen.txt"), blank_text_dump());
     TextDump dump;
@@ -199,7 +200,7 @@ TEST(Runner, ADumpOfTheTextScreen) {
 
 TEST(Runner, AShotOfTheTextScreenIs720By400) {
     TempDir dir;
-    const RunResult r = run_headless(dir.path(), "shot:screen.png x");
+    const RunResult r = run_headless(dir.path(), "shot:screen.png x", binary_alone());
     EXPECT_EQ(r.status, 1);
     Picture p;
     ASSERT_TRUE(read_png((dir / "screen.png").string(), p));
@@ -215,7 +216,7 @@ TEST(Runner, AShotOfTheTextScreenIs720By400) {
 
 TEST(Runner, WhenTheProgramEndsFirstTheRemainingShotsAndDumpsAreTaken) {
     TempDir dir;
-    const RunResult r = run_headless(dir.path(), "x,dump:last.txt,shot:last.png");
+    const RunResult r = run_headless(dir.path(), "x,dump:last.txt,shot:last.png", binary_alone());
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(read_file(dir / "last.txt"), blank_text_dump());
     Picture p;
@@ -224,7 +225,7 @@ TEST(Runner, WhenTheProgramEndsFirstTheRemainingShotsAndDumpsAreTaken) {
 
 TEST(Runner, AShotThatCannotBeWrittenIsNamedAndTheRunGoesOn) {
     TempDir dir;
-    const RunResult r = run_headless(dir.path(), "shot:missing/screen.png,x");
+    const RunResult r = run_headless(dir.path(), "shot:missing/screen.png,x", binary_alone());
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, failure_texts);
     EXPECT_NE(r.err.find("/missing/screen.png: No such file or directory\n"), std::string::npos)

@@ -21,11 +21,12 @@ struct FailedStart {
 
 class FailedStartTest : public ::testing::TestWithParam<FailedStart> {};
 
+// Of the places looked in, only the current directory holds a vga.drv, if any.
 TEST_P(FailedStartTest, ReportsTheErrorWaitsForAKeyAndEndsWithStatus1) {
     TempDir dir;
     const FailedStart& c = GetParam();
     if (c.driver != "-") write_file(dir / "vga.drv", c.driver);
-    const RunResult r = run_headless(dir.path(), "x");
+    const RunResult r = run_headless(dir.path(), "x", binary_alone());
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "Помилка графiчного режиму типу:" + c.message + "\n" + prompt);
     // A missing file is said by the search for it (data_dir_test).

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -34,6 +35,34 @@ void TempDir::add_run_file(const std::string& name) const {
 
 void TempDir::add_run_files() const {
     for (const std::string& name : run_files) add_run_file(name);
+}
+
+const std::string& binary_alone() {
+    static const TempDir dir;
+    static const std::string binary = [] {
+        const std::filesystem::path alone = dir / "npp-mnemo";
+        // A second name of the same file where the file system allows: no copy to make.
+        if (::link(NPP_BINARY, alone.c_str()) != 0) std::filesystem::copy_file(NPP_BINARY, alone);
+        return alone.string();
+    }();
+    return binary;
+}
+
+std::string shared_directory(const std::filesystem::path& dir, mode_t mode, uid_t owner) {
+    std::filesystem::create_directory(dir);
+    // chmod, as the umask would take bits off mkdir's mode; chown first, which may clear them.
+    if (::chown(dir.c_str(), owner, owner) != 0)
+        return "cannot give a directory to another user: " + std::string(std::strerror(errno));
+    if (::chmod(dir.c_str(), mode) != 0) return std::strerror(errno);
+    return {};
+}
+
+std::string plant_link(const std::filesystem::path& to, const std::filesystem::path& at,
+                       uid_t owner) {
+    std::filesystem::create_symlink(to, at);
+    if (::lchown(at.c_str(), owner, owner) != 0)
+        return "cannot give a link to another user: " + std::string(std::strerror(errno));
+    return {};
 }
 
 std::set<std::string> names_in(const std::filesystem::path& dir) {

@@ -86,8 +86,9 @@ RunResult run_program(const std::filesystem::path& dir, const std::vector<std::s
     return result;
 }
 
-RunResult run_headless(const std::filesystem::path& dir, const std::string& keys) {
-    return run_program(dir, {"--headless", "--keys", keys});
+RunResult run_headless(const std::filesystem::path& dir, const std::string& keys,
+                       const std::string& binary) {
+    return run_program(dir, {"--headless", "--keys", keys}, "", binary);
 }
 
 } // namespace testing_support

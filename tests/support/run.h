@@ -1,6 +1,8 @@
 // Running npp-mnemo as a person would, from a directory of its own, and reading what it left.
 #pragma once
 
+#include <sys/types.h>
+
 #include <filesystem>
 #include <map>
 #include <set>
@@ -23,7 +25,13 @@ RunResult run_program(const std::filesystem::path& dir, const std::vector<std::s
                       const std::string& input = "", const std::string& binary = NPP_BINARY);
 
 // Runs it headless with the key list.
-RunResult run_headless(const std::filesystem::path& dir, const std::string& keys);
+RunResult run_headless(const std::filesystem::path& dir, const std::string& keys,
+                       const std::string& binary = NPP_BINARY);
+
+// The binary alone in a directory of its own, made once a process: NPP_BINARY has the run's
+// files beside it, which a run from anywhere finds, so a run that is to find vga.drv nowhere
+// starts this one.
+const std::string& binary_alone();
 
 // The files of the run directory that a run reads: the driver and the two pictures.
 inline const std::set<std::string> run_files = {"191.bmp", "58.bmp", "vga.drv"};
@@ -67,6 +75,18 @@ class ScratchFileSystem {
     bool mounted_ = false;
     std::string why_not_;
 };
+
+// Users other than the one running the tests, for what a test gives away to them.
+inline constexpr uid_t other_user = 65534, third_user = 65533;
+
+// A directory made with exactly mode (01777: as /tmp is) and given to owner; empty when made,
+// else why not (giving it away takes CAP_CHOWN, which root has).
+std::string shared_directory(const std::filesystem::path& dir, mode_t mode, uid_t owner);
+
+// A symbolic link at `at` naming `to`, given to owner as though that user had planted it;
+// empty when made, else why not.
+std::string plant_link(const std::filesystem::path& to, const std::filesystem::path& at,
+                       uid_t owner);
 
 // The names a directory holds.
 std::set<std::string> names_in(const std::filesystem::path& dir);
