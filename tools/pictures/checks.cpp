@@ -1,5 +1,5 @@
-// The pictures checked against what the program does with them: the runs the flow animation
-// lights over the diagram, and the rectangles the menu's marker is put into.
+// The pictures checked against what the program does with them: the lines of the flow
+// animation's log over the diagram, and the rectangles the menu's marker is put into.
 #include "checks.h"
 
 #include "diagram.h"
@@ -13,113 +13,78 @@ namespace pictures {
 
 namespace {
 
-// The runs of the flow animation, as the program lights them, to check the pipes against.
-
-// One line that a run lights at each step: from (line, i) to (line, i + reach) for a vertical
-// one, from (i, line) to (i + reach, line) for a horizontal one, i being the run's loop variable.
-struct Segment {
-    bool vertical;
-    int line;
-    int reach;
+// The calls of one pass of the flow animation, as animation_tests recorded them from the
+// program's animation/flow.cpp: each line of the log is a call, which these names turn into one
+// entry. A change to the log builds this again, and so checks the diagram again.
+struct FlowCall {
+    enum Kind { SetColour, Line, Delay, LookForKey } kind;
+    int a, b, c, d;
+    int log_line;
 };
-constexpr Segment on_row(int y, int reach) {
-    return {false, y, reach};
-}
-constexpr Segment on_column(int x, int reach) {
-    return {true, x, reach};
-}
-
-enum class Test { Greater, Less, LessOrEqual };
-
-struct Run {
-    int number;
-    int start;
-    Test test; // a step happens while `i test bound` holds
-    int bound;
-    int change;
-    int steps; // how many steps the run makes, to catch a mistyped row
-    std::vector<Segment> segments;
+#define setcolor(colour) {FlowCall::SetColour, colour, 0, 0, 0, __LINE__},
+#define line(x1, y1, x2, y2) {FlowCall::Line, x1, y1, x2, y2, __LINE__},
+#define delay(ms) {FlowCall::Delay, ms, 0, 0, 0, __LINE__},
+#define kbhit() {FlowCall::LookForKey, 0, 0, 0, 0, __LINE__},
+constexpr FlowCall kFlowCalls[] = {
+#include "tests/animation/flow_calls.txt"
 };
-
-bool step_happens(Test test, int i, int bound) {
-    switch (test) {
-    case Test::Greater:
-        return i > bound;
-    case Test::Less:
-        return i < bound;
-    case Test::LessOrEqual:
-        return i <= bound;
-    }
-    return false;
-}
-
-// The ordinary runs of a pass, in order; run 10, the sweep, has a form of its own.
-const std::vector<Run>& flow_runs() {
-    using T = Test;
-    // clang-format off
-    static const std::vector<Run> runs = {
-        {1,  266, T::Greater,     151, -10, 12, {on_column(144, -10)}},
-        {2,  139, T::Greater,      52, -10,  9, {on_row(145, -10)}},
-        {3,  145, T::LessOrEqual, 256, +10, 12, {on_column(100, 10), on_column(72, 10),
-                                                 on_column(48, 10)}},
-        {4,  256, T::Greater,      79, -10, 18, {on_column(91, 10), on_column(65, 10),
-                                                 on_column(40, 10)}},
-        {5,   40, T::LessOrEqual, 220, +10, 19, {on_row(78, 10)}},
-        {6,  220, T::Greater,     185, -10,  4, {on_row(136, 10)}},
-        {7,   56, T::Greater,      31,  -5,  5, {on_column(236, -5)}},
-        {8,  236, T::Less,        350, +10, 12, {on_row(29, 10)}},
-        {9,   31, T::Less,         75,  +5,  9, {on_column(358, 5)}},
-        {11, 138, T::Less,        190,  +5, 11, {on_column(418, 5)}},
-        {12, 265, T::Less,        310,  +5,  9, {on_column(420, 5)}},
-        {13, 420, T::Greater,     330, -10,  9, {on_row(310, -10)}},
-        {14, 285, T::Greater,     255, -10,  3, {on_row(309, -10)}},
-        {15, 309, T::Greater,     160, -10, 15, {on_column(252, -10)}},
-        {16, 138, T::Less,        275, +10, 14, {on_column(191, 10)}},
-        {17, 191, T::Greater,     165,  -5,  6, {on_row(285, -5)}},
-    };
-    // clang-format on
-    return runs;
-}
-
-// The sweep's rectangle, which the animation leaves black.
-constexpr Point kSweepTopLeft{359, 75};
-constexpr Point kSweepBottomRight{417, 134};
+#undef setcolor
+#undef line
+#undef delay
+#undef kbhit
+constexpr const char* kFlowLog = "tests/animation/flow_calls.txt";
 
 std::string where(int x, int y) {
     return "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
 }
 
-void check_segment(const Canvas& diagram, const Run& run, const Segment& s, int i,
-                   std::vector<std::string>& faults) {
-    for (int along = std::min(i, i + s.reach); along <= std::max(i, i + s.reach); ++along) {
-        const int x = s.vertical ? s.line : along;
-        const int y = s.vertical ? along : s.line;
-        if (diagram.covers(x, y) && diagram.at(x, y) == kPipe) continue;
-        faults.push_back("run " + std::to_string(run.number) + ": " + where(x, y) + " has colour " +
-                         std::to_string(diagram.at(x, y)) + ", not the pipe's " +
-                         std::to_string(kPipe));
-    }
+// A line of the log, named by its place there and written as there.
+std::string call_of(const FlowCall& call) {
+    return std::string(kFlowLog) + ":" + std::to_string(call.log_line) + ": line(" +
+           std::to_string(call.a) + ", " + std::to_string(call.b) + ", " + std::to_string(call.c) +
+           ", " + std::to_string(call.d) + ")";
 }
 
 } // namespace
 
-// Every pixel that an ordinary run lights must be pipe, so that restoring it in the pipe colour
-// changes nothing; the sweep's rectangle must be black, since the sweep erases in black.
+// The pass must leave the diagram as it found it: each pixel that a line of the pass draws must
+// end the pass in the diagram's own colour, which the last line drawn over it gives. So a dash
+// lit on a pipe is put back in the pipe's colour, and the sweep, which erases its lines in black,
+// runs over black.
 std::vector<std::string> check_diagram(const Canvas& diagram) {
     std::vector<std::string> faults;
-    for (const Run& run : flow_runs()) {
-        int steps = 0;
-        for (int i = run.start; step_happens(run.test, i, run.bound); i += run.change, ++steps)
-            for (const Segment& s : run.segments) check_segment(diagram, run, s, i, faults);
-        if (steps != run.steps)
-            faults.push_back("run " + std::to_string(run.number) + " makes " +
-                             std::to_string(steps) + " steps, not " + std::to_string(run.steps));
+    std::vector<const FlowCall*> last(static_cast<std::size_t>(kWidth) * kHeight, nullptr);
+    std::vector<int> colour_of(last.size(), 0);
+    int colour = -1;
+    for (const FlowCall& call : kFlowCalls) {
+        if (call.kind == FlowCall::SetColour) colour = call.a;
+        if (call.kind != FlowCall::Line) continue;
+        if (colour < 0 || (call.a != call.c && call.b != call.d)) {
+            faults.push_back(call_of(call) + (colour < 0
+                                                  ? " comes before any colour is set"
+                                                  : " slants, which this check cannot follow"));
+            continue;
+        }
+        for (int y = std::min(call.b, call.d); y <= std::max(call.b, call.d); ++y)
+            for (int x = std::min(call.a, call.c); x <= std::max(call.a, call.c); ++x) {
+                if (x < 0 || x >= kWidth || y < 0 || y >= kHeight) continue; // clipped
+                const std::size_t k =
+                    static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x);
+                last[k] = &call;
+                colour_of[k] = colour;
+            }
     }
-    for (int y = kSweepTopLeft.y; y <= kSweepBottomRight.y; ++y)
-        for (int x = kSweepTopLeft.x; x <= kSweepBottomRight.x; ++x)
-            if (diagram.at(x, y) != Black)
-                faults.push_back("sweep: " + where(x, y) + " has colour " +
-                                 std::to_string(diagram.at(x, y)) + ", not black");
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const std::size_t k =
+                static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x);
+            if (last[k] && colour_of[k] != diagram.at(x, y))
+                faults.push_back(call_of(*last[k]) + " leaves " + where(x, y) + " in colour " +
+                                 std::to_string(colour_of[k]) + ", where the diagram has " +
+                                 std::to_string(diagram.at(x, y)));
+        }
+    if (std::none_of(last.begin(), last.end(), [](const FlowCall* c) { return c != nullptr; }))
+        faults.push_back(std::string(kFlowLog) + " draws no line");
     return faults;
 }
 

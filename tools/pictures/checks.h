@@ -1,5 +1,6 @@
-// The pictures checked against what the program does with them: the runs of the flow animation
-// light only pipe, and the menu's marker columns are black but for the emblem.
+// The pictures checked against what the program does with them: a pass of the flow animation,
+// as its log records it, leaves the diagram as it found it, and the menu's marker columns are
+// black but for the emblem.
 #pragma once
 
 #include "canvas.h"
