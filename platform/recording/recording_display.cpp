@@ -1,5 +1,5 @@
-// The recording display: samples of the screen at the program's waits, into the GIF recorder;
-// the end of the run, by return, exit or signal, finishes the GIF.
+// The recording display: samples of the screen at the program's waits, into the recorder;
+// the end of the run, by return, exit or signal, finishes the recording.
 #include "recording/recording_display.h"
 
 #include "process/ending.h"
@@ -15,7 +15,7 @@ namespace {
 // thread while the main thread is anywhere in the program.
 struct Recording {
     std::mutex lock; // the recorder's: samples and the end of the recording
-    std::unique_ptr<gif_recorder::Recorder> recorder;
+    std::unique_ptr<recorder::Recorder> recorder;
     std::unique_ptr<Display> shown;
     bool real_clock;
     bool pass_only;
@@ -112,7 +112,7 @@ class RecordingDisplay final : public Display {
 } // namespace
 
 std::unique_ptr<Display> make_recording_display(std::unique_ptr<Display> shown,
-                                                std::unique_ptr<gif_recorder::Recorder> recorder,
+                                                std::unique_ptr<recorder::Recorder> recorder,
                                                 bool real_clock, bool pass_only) {
     auto recording = std::make_shared<Recording>();
     recording->recorder = std::move(recorder);

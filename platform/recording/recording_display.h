@@ -2,7 +2,7 @@
 #pragma once
 
 #include "pc/display.h"
-#include "recording/gif_recorder.h"
+#include "recording/recorder.h"
 
 #include <memory>
 
@@ -19,7 +19,7 @@ namespace host {
 // menu wait for keys only) to its next wait for a key (the menu, after the pass), where the
 // recording ends with the pass's last screen and the run ends with status 0.
 std::unique_ptr<Display> make_recording_display(std::unique_ptr<Display> shown,
-                                                std::unique_ptr<gif_recorder::Recorder> recorder,
+                                                std::unique_ptr<recorder::Recorder> recorder,
                                                 bool real_clock, bool pass_only = false);
 
 } // namespace host
