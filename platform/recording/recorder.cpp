@@ -168,10 +168,11 @@ bool Recorder::finish(std::int64_t t_us) {
     return true;
 }
 
-void Recorder::abandon() {
+void Recorder::abandon(const std::string& reason) {
     State& s = *s_;
     if (s.done) return;
     s.done = true;
+    if (!reason.empty()) s.error = s.options.path + ": " + reason;
     s.file->abandon();
     s.sink.reset();
 }

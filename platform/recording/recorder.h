@@ -49,8 +49,8 @@ class Recorder {
     bool finish(std::int64_t t_us);
 
     // No file after all: the temporary removed; the recording takes nothing more, and finish
-    // leaves nothing.
-    void abandon();
+    // leaves nothing. A reason given is error()'s, as a failure's.
+    void abandon(const std::string& reason = {});
 
     bool sampled() const;
     bool failed() const;

@@ -47,12 +47,6 @@ TEST(OutOfMemory, EndsTheRunWithOneLineAndStatus4AtAnyLimit) {
         if (r.status == 127) {
             EXPECT_NE(r.err.find("error while loading shared libraries"), std::string::npos)
                 << at << r.err;
-        } else if (r.status == 1 &&
-                   r.err.find("Error in GnuTLS initialization") != std::string::npos) {
-            // GnuTLS, which FFmpeg's libavformat (the MP4 recording) brings in, starts itself
-            // before the program's first instruction, and ends the process when it cannot
-            // (after a line of libgcrypt's, when its secure memory could not be had either).
-            EXPECT_EQ(r.err.find("npp-mnemo"), std::string::npos) << at << r.err;
         } else if (r.status == 128 + SIGSEGV && r.err.empty() && crashes_before_main(limit)) {
             // A library's constructor (pixman's, which cairo brings in) that meets the limit
             // crashes as the libraries are started, before the program's first instruction.
