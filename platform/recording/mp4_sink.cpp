@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <new>
+#include <string>
 #include <system_error>
 
 #if !defined(NPP_MP4_MODULE_FROM_BINARY) || !defined(NPP_FFMPEG_PACKAGES)
@@ -134,6 +135,11 @@ class Mp4Sink final : public sink::Sink {
 } // namespace
 
 sink::Maker maker(int scale, int hold_cs, std::string& error) {
+    if (scale > largest_scale) {
+        error = "an MP4 is recorded at --record-scale 1 to " + std::to_string(largest_scale) +
+                ", its frames 2560 x 1920 at the most (a GIF at 1 to 8)";
+        return nullptr;
+    }
     const npp_mp4_functions* f = load(error);
     if (!f) return nullptr;
     return [f, scale, hold_cs](output_file::Stream& out) {

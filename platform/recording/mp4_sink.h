@@ -7,9 +7,16 @@
 
 namespace mp4_sink {
 
-// The module loaded, the first time (it stays for the process): a maker of MP4s of pictures
-// scale times as large, the last screen held for hold_cs after its own time. nullptr with the
-// reason, which says what to install and what the loader said, when it cannot be loaded.
+// The largest scale an MP4 is made at: 2560 x 1920, H.264's level 5.0, whose encoder takes
+// under 150 MB (docs/recording-figures.md). At 5 it takes 180 MB, at 8 (level 6.0, which phones
+// refuse) 380 MB.
+inline constexpr int largest_scale = 4;
+
+// A maker of MP4s of pictures scale times as large, the last screen held for hold_cs after its
+// own time, the module loaded the first time (it stays for the process). nullptr with the
+// reason when the scale is above largest_scale (refused before the module is looked for), or
+// when the module cannot be loaded: then the reason says what to install and what the loader
+// said.
 sink::Maker maker(int scale, int hold_cs, std::string& error);
 
 } // namespace mp4_sink

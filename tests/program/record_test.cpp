@@ -69,6 +69,23 @@ TEST(Recording, AFormatNotWrittenIsRefusedBeforeTheRunStarts) {
     EXPECT_EQ(hidden_names(dir.path()), std::vector<std::string>{}) << "a temporary left";
 }
 
+// An MP4 is made up to scale 4 (2560 x 1920); above, it is refused before the run starts, as a
+// file that cannot be made is, whether the MP4 module is there or not. A GIF takes up to 8.
+TEST(Recording, AnMp4AboveScale4IsRefusedBeforeTheRunStarts) {
+    for (const char* scale : {"5", "8"}) {
+        TempDir dir;
+        dir.add_run_files();
+        const RunResult r =
+            run_program(dir.path(), {"--record-pass", "pass.mp4", "--record-scale", scale});
+        EXPECT_EQ(r.status, 2) << scale;
+        EXPECT_EQ(r.err, "npp-mnemo: cannot record the run: " + (dir / "pass.mp4").string() +
+                             ": an MP4 is recorded at --record-scale 1 to 4, its frames 2560 x "
+                             "1920 at the most (a GIF at 1 to 8)\n")
+            << scale;
+        EXPECT_EQ(names_in(dir.path()), run_files) << scale;
+    }
+}
+
 // A disk that fills during the run (here a limit on the size of a file, its signal ignored so
 // that the write fails instead): status 3, one line, neither the GIF nor its temporary left.
 TEST(Recording, AWriteThatFailsLaterEndsTheRunWithStatus3AndNoFile) {
