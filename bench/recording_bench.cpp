@@ -9,7 +9,7 @@
 #include "pc/machine.h"
 #include "picture.h"
 #include "platform.h"
-#include "recording/gif_recorder.h"
+#include "recording/recorder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -24,9 +24,9 @@ namespace {
 
 const std::string gif_path = "/tmp/npp-mnemo-bench-" + std::to_string(getpid()) + ".gif";
 
-std::unique_ptr<gif_recorder::Recorder> open_recorder() {
+std::unique_ptr<recorder::Recorder> open_recorder() {
     std::string error;
-    auto r = gif_recorder::Recorder::open({gif_path, true}, error);
+    auto r = recorder::Recorder::open({gif_path, true}, error);
     if (!r) std::abort();
     return r;
 }
@@ -38,7 +38,7 @@ void start_graphics() {
 
 // One pass: the diagram drawn, 404 steps lit and put out, the key read back from the buffer;
 // each wait samples the screen into the recorder, when there is one.
-void run_pass(gif_recorder::Recorder* recorder) {
+void run_pass(recorder::Recorder* recorder) {
     const std::int64_t end = testing_support::run_pass(
         [recorder](std::int64_t t) {
             if (recorder && !recorder->sample(t)) std::abort();

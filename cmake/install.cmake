@@ -1,5 +1,6 @@
-# Installing npp-mnemo, and its Debian package through CPack: the program and its three files,
-# the desktop entry and its icons, the manual page, the AppStream metadata and the documents.
+# Installing npp-mnemo, and its Debian package through CPack: the program, its MP4 module and
+# its three files, the desktop entry and its icons, the manual page, the AppStream metadata and
+# the documents.
 
 # The icons, made from the atom emblem of the menu picture.
 add_executable(mkicon tools/mkicon.cpp)
@@ -33,6 +34,10 @@ add_custom_target(install_files ALL
   DEPENDS ${ICONS} ${PACKAGE_DIR}/npp-mnemo.1.gz ${PACKAGE_DIR}/changelog.gz)
 
 install(TARGETS npp-mnemo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The MP4 module, beside the program's libraries, where the program looks for it from its own
+# place (platform/CMakeLists.txt); a shared object that nothing links, so not executable.
+install(TARGETS mp4_module LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/npp-mnemo
+  PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 install(FILES ${RUN_FILES} DESTINATION ${CMAKE_INSTALL_DATADIR}/npp-mnemo)
 install(FILES packaging/npp-mnemo.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 foreach(size IN LISTS ICON_SIZES)
@@ -70,6 +75,15 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Depends names what the program needs to run and show itself; FFmpeg's libraries, which only
+# the MP4 module needs, are a Recommends (docs/packaging.md): cmake/package_depends.cmake finds
+# both with dpkg-shlibdeps when cpack runs, from the files as built.
+file(GENERATE OUTPUT ${PACKAGE_DIR}/package_config.cmake CONTENT
+"set(NPP_DEPENDS_FROM \"$<TARGET_FILE:npp-mnemo>\")
+set(NPP_RECOMMENDS_FROM \"$<TARGET_FILE:mp4_module>\")
+set(NPP_SHLIBDEPS_DIR \"${PACKAGE_DIR}/shlibdeps\")
+include(\"${CMAKE_SOURCE_DIR}/cmake/package_depends.cmake\")
+")
+set(CPACK_PROJECT_CONFIG_FILE ${PACKAGE_DIR}/package_config.cmake)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

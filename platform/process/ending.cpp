@@ -1,6 +1,7 @@
 // The end of the process: the steps registered, standard output flushed and checked, a normal
-// end that left an output unwritten turned into status 3, the signal thread's end, and the end
-// when memory runs out; none of them leaves a file half made.
+// end that left an output unwritten turned into status 3 (or one that failed after all into
+// 1), the signal thread's end, and the end when memory runs out; none of them leaves a file
+// half made.
 #include "process/ending.h"
 
 #include "process/program_name.h"
@@ -49,7 +50,8 @@ struct Steps {
     // itself comes back here.
     std::recursive_mutex taking;
     std::vector<Step> steps;
-    bool an_output_failed = false;
+    bool an_output_failed = false, the_run_failed = false;
+    int ending_with = exit_status::normal; // the status given to exit, once it is called
 };
 Steps& registry() {
     static auto* steps = new Steps;
@@ -80,9 +82,12 @@ bool take_steps(bool signal) {
     }
 }
 
-bool output_failed_so_far() {
+// The status a normal end becomes: the run's failure, else an output's, told meanwhile.
+int normal_end() {
     const std::lock_guard<std::mutex> hold(registry().lock);
-    return registry().an_output_failed;
+    return registry().the_run_failed     ? exit_status::failed_start
+           : registry().an_output_failed ? exit_status::output_not_written
+                                         : exit_status::normal;
 }
 
 // What was printed on standard output is out, or the reason is on standard error.
@@ -105,14 +110,18 @@ void give_way_to_a_signal() {
 // end but a signal's comes here.
 void settle(int status, void* /*unused*/) {
     give_way_to_a_signal();
+    {
+        const std::lock_guard<std::mutex> hold(registry().lock);
+        registry().ending_with = status;
+    }
     take_steps(false);
     give_way_to_a_signal();
     unfinished::remove_all(false); // one whose writer never came to finish or drop it
     int settled = status;
     if (standard_output && !flushed(standard_output))
         settled = exit_status::failed_start;
-    else if (status == exit_status::normal && output_failed_so_far())
-        settled = exit_status::output_not_written;
+    else if (status == exit_status::normal)
+        settled = normal_end();
     if (settled == status) return;
     // Another status than exit was given: the process ends here, the handlers installed before
     // this one left out (the leak check is one of them, when there is one).
@@ -194,6 +203,16 @@ void at_signal(std::function<bool()> step) {
 void output_failed() {
     const std::lock_guard<std::mutex> hold(registry().lock);
     registry().an_output_failed = true;
+}
+
+void run_failed() {
+    const std::lock_guard<std::mutex> hold(registry().lock);
+    registry().the_run_failed = true;
+}
+
+int status() {
+    const std::lock_guard<std::mutex> hold(registry().lock);
+    return registry().ending_with;
 }
 
 void end_run(int status) {

@@ -29,6 +29,14 @@ void at_signal(std::function<bool()> step);
 // with 0 ends with output_not_written.
 void output_failed();
 
+// The run failed after all (and the person was told): a run that would end with 0 ends with
+// failed_start.
+void run_failed();
+
+// The status the run is ending with, as exit was given it: for a step of at_end, which is
+// taken before the status is settled, to tell a run that failed from one that ended.
+int status();
+
 // Ends the run with status, as exit would (the steps taken, the status settled).
 [[noreturn]] void end_run(int status);
 

@@ -1,5 +1,5 @@
-// The recording display: samples of the screen at the program's waits, into the GIF recorder;
-// the end of the run, by return, exit or signal, finishes the GIF.
+// The recording display: samples of the screen at the program's waits, into the recorder;
+// the end of the run, by return, exit or signal, finishes the recording.
 #include "recording/recording_display.h"
 
 #include "process/ending.h"
@@ -15,7 +15,7 @@ namespace {
 // thread while the main thread is anywhere in the program.
 struct Recording {
     std::mutex lock; // the recorder's: samples and the end of the recording
-    std::unique_ptr<gif_recorder::Recorder> recorder;
+    std::unique_ptr<recorder::Recorder> recorder;
     std::unique_ptr<Display> shown;
     bool real_clock;
     bool pass_only;
@@ -73,18 +73,30 @@ class RecordingDisplay final : public Display {
     }
 
     void finish() override {
-        bool written;
+        bool written = true, whole = true;
         {
             const std::lock_guard<std::mutex> hold(r_->lock);
             const bool reported = r_->recorder->failed();
-            // A run that ended before its first wait has its screen of that moment; a pass
-            // recorded alone ends where the pass did.
-            if (!r_->recorder->sampled()) r_->recorder->sample(r_->now());
-            const std::int64_t end = r_->pass_end_us.value_or(r_->now());
-            written = r_->recorder->finish(end) || reported;
+            // A run that failed (the program's failure path, a display that could not go on)
+            // leaves no recording, nor does a pass recorded alone that never came to its end.
+            whole = !r_->pass_only || r_->pass_end_us || reported;
+            if (!whole) {
+                r_->recorder->abandon("the run ended before a whole pass of the animation");
+            } else if (ending::status() == exit_status::failed_start) {
+                r_->recorder->abandon();
+            } else {
+                // A run that ended before its first wait has its screen of that moment; a pass
+                // recorded alone ends where the pass did.
+                if (!r_->recorder->sampled()) r_->recorder->sample(r_->now());
+                const std::int64_t end = r_->pass_end_us.value_or(r_->now());
+                written = r_->recorder->finish(end) || reported;
+            }
         }
         r_->shown->finish();
-        if (!written) {
+        if (!whole) {
+            r_->report();
+            ending::run_failed();
+        } else if (!written) {
             // The normal end's status becomes that of an output not written.
             r_->report();
             ending::output_failed();
@@ -112,7 +124,7 @@ class RecordingDisplay final : public Display {
 } // namespace
 
 std::unique_ptr<Display> make_recording_display(std::unique_ptr<Display> shown,
-                                                std::unique_ptr<gif_recorder::Recorder> recorder,
+                                                std::unique_ptr<recorder::Recorder> recorder,
                                                 bool real_clock, bool pass_only) {
     auto recording = std::make_shared<Recording>();
     recording->recorder = std::move(recorder);

@@ -12,7 +12,7 @@
 #include "headless/script.h"
 #include "process/data_dir.h"
 #include "process/ending.h"
-#include "recording/gif_recorder.h"
+#include "recording/recorder.h"
 #include "recording/recording_display.h"
 #include "start/options.h"
 #include "terminal/terminal_display.h"
@@ -112,20 +112,20 @@ void hostinit(int argc, char** argv) {
 
     // The recording's file is made now, so that a place that takes none stops the run before
     // it starts.
-    std::unique_ptr<gif_recorder::Recorder> recorder;
+    std::unique_ptr<recorder::Recorder> recording;
     if (record) {
         const std::string path = data_dir::from_start(*record);
         std::string error = data_dir::unreachable(path);
         if (!error.empty())
             error = path + ": " + error;
         else
-            recorder = gif_recorder::Recorder::open({path, !record_once, given.record_scale,
-                                                     given.record_pass ? 0 : frame_clock::hold_cs,
-                                                     given.record_mp4
-                                                         ? gif_recorder::Options::Format::mp4
-                                                         : gif_recorder::Options::Format::gif},
-                                                    error);
-        if (!recorder) {
+            recording =
+                recorder::Recorder::open({path, !record_once, given.record_scale,
+                                          given.record_pass ? 0 : frame_clock::hold_cs,
+                                          given.record_mp4 ? recorder::Options::Format::mp4
+                                                           : recorder::Options::Format::gif},
+                                         error);
+        if (!recording) {
             std::fprintf(stderr, "%s: cannot record the run: %s\n", program_name, error.c_str());
             ending::end_run(exit_status::bad_option);
         }
@@ -139,8 +139,8 @@ void hostinit(int argc, char** argv) {
     std::unique_ptr<Display> shown = headless      ? make_headless_display(std::move(parsed.tokens))
                                      : in_terminal ? make_terminal_display()
                                                    : make_window_display(window);
-    if (recorder)
-        shown = make_recording_display(std::move(shown), std::move(recorder), !headless,
+    if (recording)
+        shown = make_recording_display(std::move(shown), std::move(recording), !headless,
                                        given.record_pass);
     use_display(std::move(shown));
     console::catch_standard_output();

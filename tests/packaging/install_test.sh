@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # cmake --install into a staging directory (DESTDIR) with the prefix /usr, then the installed
 # program run from an empty directory: with --data naming the installed data directory, and
-# without it, finding the data beside its own bin directory.
+# without it, finding the data beside its own bin directory; and recording an MP4 through the
+# installed module.
 #   install_test.sh BUILD_DIR BINARY RUN_DIR
 set -euo pipefail
 build=$1 binary=$2 run_dir=$3
@@ -22,6 +23,7 @@ check_installed_files "$root" "$here/installed_files.txt"
 
 run_installed "$root" "$work" "$work/reference.png" --data "$root/share/npp-mnemo"
 run_installed "$root" "$work" "$work/reference.png"
+record_installed "$root" "$work"
 
 # Nothing of the installation is a file of the build's run directory that was left behind.
 for f in vga.drv 191.bmp 58.bmp; do

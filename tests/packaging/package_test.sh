@@ -32,15 +32,23 @@ for field in Package Version Architecture Maintainer Section Priority Depends De
     [ -n "$value" ] || { echo "the package has no $field" >&2; status=1; }
 done
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || { echo "version is not $version" >&2; status=1; }
-# The libraries come from dpkg-shlibdeps: SDL2, libpng and giflib at least.
+# The libraries come from dpkg-shlibdeps: the program's, SDL2, libpng and giflib at least.
 for lib in libsdl2 libpng libgif libc6; do
     dpkg-deb -f "$deb" Depends | grep -q "$lib" || { echo "Depends lacks $lib" >&2; status=1; }
+done
+# FFmpeg's libraries serve the MP4 module alone: a Recommends, never a Depends.
+if dpkg-deb -f "$deb" Depends | grep -qE '(^|[ ,])lib(av|sw|postproc)'; then
+    echo "Depends names FFmpeg's libraries: $(dpkg-deb -f "$deb" Depends)" >&2
+    status=1
+fi
+for lib in libavcodec libavformat libswscale; do
+    dpkg-deb -f "$deb" Recommends | grep -q "$lib" || { echo "Recommends lacks $lib" >&2; status=1; }
 done
 
 dpkg-deb --contents "$deb" | awk '{print $6}' | sed 's|^\./usr/||' >"$work/contents"
 while read -r f; do
     grep -qxF "$f" "$work/contents" || { echo "not in the package: usr/$f" >&2; status=1; }
-done <"$here/installed_files.txt"
+done < <(installed_files "$here/installed_files.txt")
 
 # Errors and warnings alike: each one found so far is mended, none is let through.
 if ! lintian --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1; then
@@ -61,5 +69,6 @@ appstreamcli validate --no-net "$root/share/metainfo/npp-mnemo.metainfo.xml" >"$
 (cd "$work" && "$binary" --data "$run_dir" --headless --keys "x,shot:$work/reference.png,esc")
 run_installed "$root" "$work" "$work/reference.png" --data "$root/share/npp-mnemo" || status=1
 run_installed "$root" "$work" "$work/reference.png" || status=1
+record_installed "$root" "$work" || status=1
 [ $status -eq 0 ] && echo "$(basename "$deb") checked"
 exit $status

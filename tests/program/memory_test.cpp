@@ -1,5 +1,5 @@
 // A run that meets the end of its memory (a limit on its address space, as ulimit -v sets):
-// one plain line and its own status, never an abort.
+// one plain line and its own status, never an abort, also in the MP4's encoder.
 #include "support/background.h"
 #include "support/run.h"
 #include "support/sanitizer.h"
@@ -47,12 +47,6 @@ TEST(OutOfMemory, EndsTheRunWithOneLineAndStatus4AtAnyLimit) {
         if (r.status == 127) {
             EXPECT_NE(r.err.find("error while loading shared libraries"), std::string::npos)
                 << at << r.err;
-        } else if (r.status == 1 &&
-                   r.err.find("Error in GnuTLS initialization") != std::string::npos) {
-            // GnuTLS, which FFmpeg's libavformat (the MP4 recording) brings in, starts itself
-            // before the program's first instruction, and ends the process when it cannot
-            // (after a line of libgcrypt's, when its secure memory could not be had either).
-            EXPECT_EQ(r.err.find("npp-mnemo"), std::string::npos) << at << r.err;
         } else if (r.status == 128 + SIGSEGV && r.err.empty() && crashes_before_main(limit)) {
             // A library's constructor (pixman's, which cairo brings in) that meets the limit
             // crashes as the libraries are started, before the program's first instruction.
@@ -80,6 +74,50 @@ TEST(OutOfMemory, EndsTheRunWithOneLineAndStatus4AtAnyLimit) {
     }
     EXPECT_TRUE(whole) << "the run never had memory enough";
     EXPECT_GT(ran_out, 0) << "memory never ran out";
+}
+
+// The same for an MP4 at scale 4, where the encoder needs the most: at each limit the run
+// records its file, or ends with the one line and status 4 (libx264's own line about the
+// malloc that failed never seen), or is refused before it starts because the loader could not
+// map the module's libraries (its reason given, status 2), or never starts.
+TEST(OutOfMemory, AnMp4EndsWithOneLineAndStatus4AtAnyLimit) {
+    if (address_sanitizer) GTEST_SKIP() << "AddressSanitizer takes more address space than that";
+    TempDir dir;
+    dir.add_run_files();
+    const std::vector<std::string> args = {
+        "--headless", "--keys", "x wait:1000 esc", "--record", "run.mp4", "--record-scale", "4"};
+    const std::string refused =
+        "npp-mnemo: cannot record the run: " + (dir / "run.mp4").string() + ": an MP4 needs ";
+    constexpr rlim_t step = 16 * 1024 * 1024;
+    int ran_out = 0;
+    bool whole = false;
+    for (rlim_t limit = 64 * 1024 * 1024; !whole && limit < rlim_t{1} << 30; limit += step) {
+        Background run({dir.path(), args, {{RLIMIT_AS, limit}}});
+        const RunResult r = run.wait();
+        const std::string at = "at " + std::to_string(limit / 1024 / 1024) + " MiB: ";
+        EXPECT_EQ(r.err.find("x264 ["), std::string::npos) << at << r.err;
+        if (r.status == 127) {
+            EXPECT_NE(r.err.find("error while loading shared libraries"), std::string::npos)
+                << at << r.err;
+        } else if (r.status == 128 + SIGSEGV && r.err.empty() && crashes_before_main(limit)) {
+        } else if (r.status == 2) {
+            EXPECT_EQ(r.err.rfind(refused, 0), 0u) << at << r.err;
+            EXPECT_NE(r.err.find(": failed to map segment from shared object\n"), std::string::npos)
+                << at << r.err;
+        } else if (r.status == 4) {
+            EXPECT_EQ(r.err, "npp-mnemo: out of memory\n") << at;
+            ++ran_out;
+        } else {
+            EXPECT_EQ(r.status, 0) << at << r.err;
+            EXPECT_EQ(r.err, "") << at;
+            whole = r.status == 0 && fs::exists(dir / "run.mp4");
+        }
+        EXPECT_EQ(hidden_names(dir.path()), std::vector<std::string>{}) << at;
+        fs::remove(dir / "run.mp4");
+        if (HasFailure()) break;
+    }
+    EXPECT_TRUE(whole) << "the run never had memory enough";
+    EXPECT_GT(ran_out, 0) << "memory never ran out in the encoder";
 }
 
 // --help names the status among the others.

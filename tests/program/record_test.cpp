@@ -1,12 +1,13 @@
 // --record as a person meets its failures: a place that takes no file stops the run before it
-// starts, a write that fails later ends it with status 3 and leaves no file; and where a
-// relative name lands.
+// starts, a write that fails later ends it with status 3 and leaves no file, a run that fails
+// leaves no recording; and where a relative name lands.
 #include "support/background.h"
 #include "support/run.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,23 @@ TEST(Recording, AFormatNotWrittenIsRefusedBeforeTheRunStarts) {
     EXPECT_EQ(hidden_names(dir.path()), std::vector<std::string>{}) << "a temporary left";
 }
 
+// An MP4 is made up to scale 4 (2560 x 1920); above, it is refused before the run starts, as a
+// file that cannot be made is, whether the MP4 module is there or not. A GIF takes up to 8.
+TEST(Recording, AnMp4AboveScale4IsRefusedBeforeTheRunStarts) {
+    for (const char* scale : {"5", "8"}) {
+        TempDir dir;
+        dir.add_run_files();
+        const RunResult r =
+            run_program(dir.path(), {"--record-pass", "pass.mp4", "--record-scale", scale});
+        EXPECT_EQ(r.status, 2) << scale;
+        EXPECT_EQ(r.err, "npp-mnemo: cannot record the run: " + (dir / "pass.mp4").string() +
+                             ": an MP4 is recorded at --record-scale 1 to 4, its frames 2560 x "
+                             "1920 at the most (a GIF at 1 to 8)\n")
+            << scale;
+        EXPECT_EQ(names_in(dir.path()), run_files) << scale;
+    }
+}
+
 // A disk that fills during the run (here a limit on the size of a file, its signal ignored so
 // that the write fails instead): status 3, one line, neither the GIF nor its temporary left.
 TEST(Recording, AWriteThatFailsLaterEndsTheRunWithStatus3AndNoFile) {
@@ -84,6 +102,42 @@ TEST(Recording, AWriteThatFailsLaterEndsTheRunWithStatus3AndNoFile) {
     EXPECT_FALSE(std::filesystem::exists(dir / "run.gif"));
     EXPECT_EQ(hidden_names(dir.path()), std::vector<std::string>{}) << "a temporary left";
 }
+
+struct FailedRun {
+    const char* name;
+    std::vector<std::string> args;
+    std::string file;    // the recording asked for
+    bool whole_pass_due; // --record-pass: a line says that no pass was recorded
+    friend void PrintTo(const FailedRun& c, std::ostream* os) { *os << c.name; }
+};
+
+class FailedRunRecording : public ::testing::TestWithParam<FailedRun> {};
+
+// The program's failure path (a vga.drv it cannot read): status 1, no recording and no
+// temporary of one. A pass recorded alone, which never began, says so in one line; the rest of
+// standard error is the failure's own.
+TEST_P(FailedRunRecording, LeavesNoFile) {
+    const FailedRun& c = GetParam();
+    TempDir dir;
+    write_file(dir / "vga.drv", "not a driver");
+    const RunResult r = run_program(dir.path(), c.args);
+    EXPECT_EQ(r.status, 1);
+    const std::string failure = "npp-mnemo: vga.drv: ";
+    EXPECT_EQ(r.err.substr(0, failure.size()), failure) << r.err;
+    const std::string no_pass = "npp-mnemo: cannot record the run: " + (dir / c.file).string() +
+                                ": the run ended before a whole pass of the animation\n";
+    EXPECT_EQ(r.err.substr(r.err.find('\n') + 1), c.whole_pass_due ? no_pass : "") << r.err;
+    EXPECT_EQ(names_in(dir.path()), std::set<std::string>{"vga.drv"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, FailedRunRecording,
+    ::testing::Values(
+        FailedRun{"Gif", {"--headless", "--keys", "x", "--record", "run.gif"}, "run.gif", false},
+        FailedRun{"Mp4", {"--headless", "--keys", "x", "--record", "run.mp4"}, "run.mp4", false},
+        FailedRun{"PassGif", {"--record-pass", "pass.gif"}, "pass.gif", true},
+        FailedRun{"PassMp4", {"--record-pass", "pass.mp4"}, "pass.mp4", true}),
+    [](const auto& info) { return info.param.name; });
 
 // A relative name is of the directory the run started in, though the program runs in its data
 // directory; the file is complete when the run ends, and nothing else is left.

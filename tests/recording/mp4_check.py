@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Recordings made as MP4, read back by Debian's ffprobe and ffmpeg: the form (H.264, yuv420p,
-the size), each frame's moment and the whole duration against the program's timing, a decoded
-frame against the headless shot of the same moment (PSNR), and the file whole or not at all.
+the size, the level said), each frame's moment and the whole duration against the program's
+timing, a decoded frame against the headless shot of the same moment (PSNR), and the file whole
+or not at all.
   mp4_check.py BINARY RUN_DIR"""
 import json
 import math
@@ -53,6 +54,8 @@ def check_pass(binary, work):
     stream, frames, duration = probe(os.path.join(work, "pass.MP4"))
     check((stream.get("codec_name"), stream.get("pix_fmt"), stream.get("width"),
            stream.get("height")) == ("h264", "yuv420p", 1280, 960), f"mp4 pass: stream {stream}")
+    # The level said fits 1280 x 960 at the program's pace, as phones check it: 4.1 at most.
+    check(stream.get("level", 99) <= 41, f"mp4 pass: level {stream.get('level')}")
     starts = rc.step_starts()
     check(frames == starts, "mp4 pass: the frames' moments: " +
           str([(n, a, b) for n, (a, b) in enumerate(zip(frames, starts)) if a != b][:5]) +
@@ -77,6 +80,7 @@ def check_run(binary, work):
     check(r.returncode == 0 and r.stderr == "", f"mp4 run: status {r.returncode}, {r.stderr!r}")
     stream, frames, duration = probe(os.path.join(work, "run.mp4"))
     check((stream.get("width"), stream.get("height")) == (640, 480), f"mp4 run: size {stream}")
+    check(stream.get("level", 99) <= 30, f"mp4 run: level {stream.get('level')}")
     want = [0] + [(t + 500) // 1000 for t in rc.turns(0, 1_000_000)] + [1000, 6000]
     check(frames == want, f"mp4 run: frames at {frames}, {want} expected")
     check(duration == 14_000, f"mp4 run: {duration} ms in all")

@@ -1,7 +1,8 @@
-// The GIF recorder on screens made by hand, its file read back with giflib's decoder: how the
-// program's clock becomes delays (rounded, carried, folded, split), what each frame stores, the
-// colour tables, the text cursor's turns, and the file's life (a temporary, finished once).
-#include "recording/gif_recorder.h"
+// The recorder and its GIF sink on screens made by hand, the file read back with giflib's
+// decoder: how the program's clock becomes delays (rounded, carried, folded, split), what each
+// frame stores, the colour tables, the text cursor's turns, and the file's life (a temporary,
+// finished once).
+#include "recording/recorder.h"
 
 #include "pc/machine.h"
 #include "support/run.h"
@@ -109,9 +110,9 @@ constexpr std::int64_t ms = 1000;
 
 class Recording : public ::testing::Test {
   protected:
-    std::unique_ptr<gif_recorder::Recorder> open(bool loop = true) {
+    std::unique_ptr<recorder::Recorder> open(bool loop = true) {
         std::string error;
-        auto r = gif_recorder::Recorder::open({path.string(), loop}, error);
+        auto r = recorder::Recorder::open({path.string(), loop}, error);
         EXPECT_TRUE(r) << error;
         return r;
     }
@@ -150,7 +151,7 @@ TEST_F(Recording, DelaysAreTheClockToTheCentisecondWithTheRemainderCarried) {
     // The 30th change, at 1000 ms, lasts no time; the next 10 ms, the next none: all three in
     // the frame that ends at 1500 ms.
     want.push_back(50);
-    want.push_back(50 + gif_recorder::hold_cs); // its own 500 ms until the end, then the hold
+    want.push_back(50 + recorder::hold_cs); // its own 500 ms until the end, then the hold
     EXPECT_EQ(g.delays(), want);
     EXPECT_EQ(std::accumulate(want.begin(), want.begin() + 30, 0), 100);
 }
@@ -188,7 +189,7 @@ TEST_F(Recording, EachFrameStoresOnlyTheRectangleThatChanged) {
     EXPECT_EQ(rect(g.frames[1]), (std::array<int, 4>{10, 20, 21, 6}));
     // (10, 20) and (30, 25) as the GIF shows them, and (300, 400).
     EXPECT_EQ(rect(g.frames[2]), (std::array<int, 4>{10, 20, 291, 381}));
-    EXPECT_EQ(g.delays(), (std::vector<int>{10, 10, 20 + gif_recorder::hold_cs}));
+    EXPECT_EQ(g.delays(), (std::vector<int>{10, 10, 20 + recorder::hold_cs}));
     for (const Frame& f : g.frames) {
         EXPECT_EQ(f.disposal, DISPOSE_DO_NOT);
         EXPECT_EQ(f.transparent, NO_TRANSPARENT_COLOR);
@@ -201,7 +202,7 @@ TEST_F(Recording, EachFrameStoresOnlyTheRectangleThatChanged) {
 TEST_F(Recording, WithNoHoldTheLastScreenHasItsOwnTimeOrNoFrame) {
     for (const std::int64_t end_ms : {250, 100}) {
         std::string error;
-        auto r = gif_recorder::Recorder::open({path.string(), true, 1, 0}, error);
+        auto r = recorder::Recorder::open({path.string(), true, 1, 0}, error);
         ASSERT_TRUE(r) << error;
         vga::Adapter& a = graphics_screen();
         ASSERT_TRUE(r->sample(0));
@@ -228,7 +229,7 @@ TEST_F(Recording, AScreenHeldLongerThanADelayHoldsGoesOnInFramesOfOnePixel) {
     const Gif g = read_gif(path);
     ASSERT_TRUE(g.read);
     EXPECT_FALSE(g.loops) << "played once: no Netscape extension";
-    EXPECT_EQ(g.delays(), (std::vector<int>{65535, 65535, 8930, gif_recorder::hold_cs}));
+    EXPECT_EQ(g.delays(), (std::vector<int>{65535, 65535, 8930, recorder::hold_cs}));
     EXPECT_EQ(g.frames[1].width * g.frames[1].height, 1);
     EXPECT_EQ(g.frames[2].width * g.frames[2].height, 1);
 }
@@ -250,7 +251,7 @@ TEST_F(Recording, TheTextCursorsTurnsAreFramesOfTheirOwn) {
     const Gif g = read_gif(path);
     ASSERT_TRUE(g.read);
     // The last turn, at 914.3 ms, stands 9 cs to the end before the hold.
-    EXPECT_EQ(g.delays(), (std::vector<int>{23, 23, 23, 22, 9 + gif_recorder::hold_cs}));
+    EXPECT_EQ(g.delays(), (std::vector<int>{23, 23, 23, 22, 9 + recorder::hold_cs}));
     ASSERT_EQ(g.frames.size(), 5u);
     EXPECT_NE(g.frames[0].local_colours, 0) << "the mixed rows' colours";
     for (std::size_t n = 1; n < g.frames.size() - 1; ++n) {
@@ -297,7 +298,7 @@ TEST_F(Recording, ARunWithNoSampleStillMakesAGif) {
     ASSERT_TRUE(r->finish(0));
     const Gif g = read_gif(path);
     ASSERT_TRUE(g.read);
-    EXPECT_EQ(g.delays(), (std::vector<int>{gif_recorder::hold_cs}));
+    EXPECT_EQ(g.delays(), (std::vector<int>{recorder::hold_cs}));
 }
 
 } // namespace

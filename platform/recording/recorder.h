@@ -1,5 +1,5 @@
-// A run of the emulated screen recorded as an animated GIF: every change of the screen is a
-// frame that shows for as long as the screen stayed so in the program's clock.
+// A run of the emulated screen recorded: every change of the screen ends the screen before it,
+// at its moment in the program's clock, and is handed to the format's sink (GIF or MP4).
 #pragma once
 
 #include "recording/frame_clock.h"
@@ -8,11 +8,11 @@
 #include <memory>
 #include <string>
 
-namespace gif_recorder {
+namespace recorder {
 
 struct Options {
     std::string path; // the file to make, as output_file::Stream makes it: whole or not at all
-    bool loop = true; // loop for ever (the Netscape extension), else play once
+    bool loop = true; // loop for ever (the Netscape extension), else play once; GIF only
     int scale = 1;    // each pixel of the 640 x 480 frames a block of scale x scale
     // How long the last screen is held after its own time: a recording that loops seamlessly
     // has none.
@@ -27,12 +27,11 @@ using frame_clock::hold_cs;
 // Every frame is 640 x 480. A graphics frame is the screen pixel for pixel; a text frame is the
 // 720 x 400 text picture as the window shows it at scale 1 (each cell's 9th dot dropped, the
 // rows scaled 400 to 480 by the window's sharp bilinear rule, which mixes neighbouring rows),
-// in the cursor and blink phases of its moment. Each frame stores only the rectangle in which
-// it differs from the one before.
+// in the cursor and blink phases of its moment.
 class Recorder {
   public:
-    // Creates the file's temporary: nullptr, with the reason ("PATH: reason"), when it cannot
-    // be made.
+    // Finds what the format needs (the MP4's module), then creates the file's temporary:
+    // nullptr, with the reason ("PATH: reason"), when either cannot be had.
     static std::unique_ptr<Recorder> open(const Options& options, std::string& error);
     ~Recorder(); // a recording not finished leaves nothing behind
     Recorder(const Recorder&) = delete;
@@ -49,6 +48,10 @@ class Recorder {
     // given its name. Idempotent; false when the file cannot be written, and then no file is left.
     bool finish(std::int64_t t_us);
 
+    // No file after all: the temporary removed; the recording takes nothing more, and finish
+    // leaves nothing. A reason given is error()'s, as a failure's.
+    void abandon(const std::string& reason = {});
+
     bool sampled() const;
     bool failed() const;
     // The latest moment sampled.
@@ -62,4 +65,4 @@ class Recorder {
     std::unique_ptr<State> s_;
 };
 
-} // namespace gif_recorder
+} // namespace recorder

@@ -1,0 +1,196 @@
+// The recording of a run: the screen's pictures at the program's waits and at the text mode's
+// turns between them, each change the end of the screen before it, handed to the format's sink.
+#include "recording/recorder.h"
+
+#include "process/output_file.h"
+#include "recording/gif_sink.h"
+#include "recording/mp4_sink.h"
+#include "recording/picture_diff.h"
+#include "recording/sink.h"
+#include "video/presenter.h"
+#include "video/render.h"
+#include "video/scaler.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+namespace recorder {
+namespace {
+
+using picture_diff::copy_rect;
+using picture_diff::difference;
+
+constexpr int width = sink::width;
+constexpr int height = sink::height;
+constexpr vga::Rect whole_frame{0, 0, width - 1, height - 1};
+
+// The format's maker, once what it needs is there: nullptr with the reason when not.
+sink::Maker maker(const Options& options, std::string& error) {
+    if (options.format == Options::Format::mp4)
+        return mp4_sink::maker(options.scale, options.hold_cs, error);
+    return gif_sink::maker(options.loop, options.scale, options.hold_cs);
+}
+
+} // namespace
+
+struct Recorder::State {
+    Options options;
+    std::unique_ptr<output_file::Stream> file;
+    std::unique_ptr<sink::Sink> sink; // after the file: ended before it
+    bool failed = false, done = false;
+    std::string error;
+
+    video::Presenter presenter;
+    bool sampled = false;
+    std::int64_t latest_us = 0; // the latest moment sampled or turned
+    // Where `screen` differs from the screen handed to the sink before it: all of it at first.
+    vga::Rect changed = whole_frame;
+
+    // 640 x 480 pictures in 0xRRGGBB: what the screen looks like; the text picture about to be
+    // shown, scaled.
+    std::vector<std::uint32_t> screen, fresh;
+    scaler::Fit text_fit =
+        scaler::fit(render::text_width, render::text_height, scaler::Box{0, 0, width, height});
+
+    // Fails the recording: the reason kept, the temporary removed.
+    bool fail(const std::string& reason) {
+        if (failed) return false;
+        failed = true;
+        error = options.path + ": " + reason;
+        file->abandon(); // the sink's last writes fail quietly now
+        sink.reset();
+        return false;
+    }
+
+    // What a present or a turn drew, as a 640 x 480 frame: the presenter's own picture in
+    // graphics mode, the text picture scaled into `fresh` as the window shows it; `drawn` the
+    // rectangle of it drawn.
+    const std::vector<std::uint32_t>& frame_of(const video::Presenter::Update& update,
+                                               vga::Rect& drawn) {
+        const render::Image& picture = *update.picture;
+        drawn = {};
+        if (picture.width == width) {
+            for (const vga::Rect& r : update.drawn) drawn.add(r.left, r.top, r.right, r.bottom);
+            return picture.rgb;
+        }
+        const scaler::Target target{fresh.data(), static_cast<std::ptrdiff_t>(width) * 4, width,
+                                    height, 0};
+        for (const vga::Rect& r : update.drawn) {
+            const scaler::Box b =
+                scaler::draw({picture.rgb.data(), picture.width, picture.height}, text_fit,
+                             {r.left, r.top, r.right, r.bottom}, target);
+            if (!b.empty()) drawn.add(b.x, b.y, b.x + b.w - 1, b.y + b.h - 1);
+        }
+        return fresh;
+    }
+
+    // The screen as a present or a turn drew it at t: when it looks different, the screen
+    // before ends at t.
+    bool look(const video::Presenter::Update& update, std::int64_t t) {
+        vga::Rect drawn;
+        const std::vector<std::uint32_t>& now = frame_of(update, drawn);
+        const vga::Rect now_changed = drawn.empty() ? drawn : difference(now, screen, drawn);
+        if (now_changed.empty()) return true;
+        if (std::string why; !sink->ended({screen, changed}, t, why)) return fail(why);
+        copy_rect(now, screen, now_changed);
+        changed = now_changed;
+        return true;
+    }
+
+    // The text screen's own changes, the turns of its cursor and blink, from the latest moment
+    // looked at up to (not including) t.
+    bool turn_until(std::int64_t t) {
+        if (presenter.shown_mode() != vga::Mode::text) return true;
+        for (std::int64_t turn = render::next_turn(latest_us); turn < t;
+             turn = render::next_turn(turn)) {
+            if (!look(presenter.turn(turn), turn)) return false;
+            latest_us = turn;
+        }
+        return true;
+    }
+};
+
+Recorder::Recorder(std::unique_ptr<State> state) : s_(std::move(state)) {}
+Recorder::~Recorder() = default;
+
+std::unique_ptr<Recorder> Recorder::open(const Options& options, std::string& error) {
+    std::string why;
+    const sink::Maker make = maker(options, why);
+    if (!make) {
+        error = options.path + ": " + why;
+        return nullptr;
+    }
+    auto s = std::make_unique<State>();
+    s->options = options;
+    s->file = output_file::Stream::open(options.path, why);
+    if (!s->file) {
+        error = options.path + ": " + why;
+        return nullptr;
+    }
+    s->sink = make(*s->file);
+    const std::size_t pixels = std::size_t{width} * height;
+    s->screen.assign(pixels, 0);
+    s->fresh.assign(pixels, 0);
+    return std::unique_ptr<Recorder>(new Recorder(std::move(s)));
+}
+
+bool Recorder::sample(std::int64_t t_us) {
+    State& s = *s_;
+    if (s.failed) return false;
+    if (s.done) return true;
+    t_us = std::max(t_us, s.latest_us);
+    if (!s.sampled) {
+        // The first screen shows from the clock's 0, whenever the program first waits.
+        s.sampled = true;
+        s.sink->begin(pc::machine.video.palette);
+        vga::Rect drawn;
+        s.screen = s.frame_of(s.presenter.present(t_us), drawn);
+        s.latest_us = t_us;
+        return true;
+    }
+    if (!s.turn_until(t_us) || !s.look(s.presenter.present(t_us), t_us)) return false;
+    s.latest_us = t_us;
+    return true;
+}
+
+bool Recorder::finish(std::int64_t t_us) {
+    State& s = *s_;
+    if (s.failed) return false;
+    if (s.done) return true;
+    const std::int64_t end = std::max(t_us, s.latest_us);
+    if (!s.turn_until(end)) return false;
+    std::string why;
+    if (!s.sink->finish({s.screen, s.changed}, end, why)) return s.fail(why);
+    s.sink.reset();
+    if (!s.file->finish(why)) return s.fail(why);
+    s.done = true;
+    return true;
+}
+
+void Recorder::abandon(const std::string& reason) {
+    State& s = *s_;
+    if (s.done) return;
+    s.done = true;
+    if (!reason.empty()) s.error = s.options.path + ": " + reason;
+    s.file->abandon();
+    s.sink.reset();
+}
+
+bool Recorder::sampled() const {
+    return s_->sampled;
+}
+
+bool Recorder::failed() const {
+    return s_->failed;
+}
+
+std::int64_t Recorder::latest_us() const {
+    return s_->latest_us;
+}
+
+const std::string& Recorder::error() const {
+    return s_->error;
+}
+
+} // namespace recorder

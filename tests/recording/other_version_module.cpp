@@ -1,0 +1,5 @@
+// An MP4 module of another version: its entry point has another name, which the program does
+// not look for.
+extern "C" const void* npp_mp4_functions_2() {
+    return nullptr;
+}
