@@ -2,7 +2,7 @@
 // Xvfb, running a command (the screen dumps drawn by show_dumps, or the program itself, typed
 // on with xdotool), its window captured and each pixel read as the nearest VGA colour against
 // the dump, where the painter said it put it.
-#include "x_session.h"
+#include "window/x_session.h"
 
 #include "pc/driver_format.h"
 
