@@ -2,17 +2,15 @@
 // puts the terminal back in its own modes meanwhile, and the prompt takes raw mode again, so
 // that one key still answers it.
 #include "support/background.h"
+#include "support/child.h"
 #include "support/run.h"
 
 #include <gtest/gtest.h>
-#include <pty.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <csignal>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -29,22 +27,16 @@ TEST(Prompt, TakesRawModeAgainWhenContinuedAfterAStop) {
     const std::string display = absent_display();
     TempDir dir;
     dir.add_run_file("vga.drv");
-    std::string binary = NPP_BINARY;
-    char* argv[] = {binary.data(), nullptr};
-    int terminal = -1;
-    const pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        // A display named that no server is behind: the program's failure path, on its
-        // terminal. (With no display named at all, the run would be shown in the terminal.)
-        for (const char* name : {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) unsetenv(name);
-        setenv("DISPLAY", display.c_str(), 1);
-        const rlimit no_core{0, 0};
-        setrlimit(RLIMIT_CORE, &no_core);
-        if (chdir(dir.path().c_str()) != 0) _exit(126);
-        execv(argv[0], argv);
-        _exit(127);
-    }
+    // A display named that no server is behind: the program's failure path, on its terminal.
+    // (With no display named at all, the run would be shown in the terminal.)
+    const Child child =
+        start_child({.argv = {NPP_BINARY},
+                     .dir = dir.path(),
+                     .environment = environment_with({"DISPLAY=" + display},
+                                                     {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}),
+                     .pty = true});
+    const pid_t pid = child.pid;
+    const int terminal = child.terminal;
     const auto ended = [&] {
         int status = 0;
         while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {

@@ -1,5 +1,7 @@
-// Starting the binary in the background with fork and exec, and waiting for its stops and end.
+// The binary in the background, and waiting for its stops and end.
 #include "support/background.h"
+
+#include "support/child.h"
 
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -15,7 +17,8 @@ namespace {
 
 // An unnamed file for a standard stream, read back at the end.
 int unnamed_file() {
-    const int fd = ::open(std::filesystem::temp_directory_path().c_str(), O_TMPFILE | O_RDWR, 0600);
+    const int fd = ::open(std::filesystem::temp_directory_path().c_str(),
+                          O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
     if (fd < 0) throw std::runtime_error("cannot make a file for a standard stream");
     return fd;
 }
@@ -34,36 +37,16 @@ std::string whole(int fd) {
 } // namespace
 
 Background::Background(const Start& start) : out_(unnamed_file()), err_(unnamed_file()) {
-    std::vector<std::string> words{start.binary};
-    words.insert(words.end(), start.args.begin(), start.args.end());
-    std::vector<char*> argv;
-    for (std::string& w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
-    const std::string dir = start.dir.string();
-    const int null = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-    pid_ = ::fork();
-    if (pid_ < 0) throw std::runtime_error("fork failed");
-    if (pid_ == 0) {
-        // Only what is safe between fork and exec in a process with threads.
-        sigset_t none;
-        sigemptyset(&none);
-        sigprocmask(SIG_SETMASK, &none, nullptr);
-        for (int sig = 1; sig < NSIG; ++sig) std::signal(sig, SIG_DFL);
-        for (const int sig : start.ignored) std::signal(sig, SIG_IGN);
-        const rlimit no_core{0, 0};
-        setrlimit(RLIMIT_CORE, &no_core);
-        for (const auto& [resource, value] : start.limits) {
-            const rlimit limit{value, value};
-            setrlimit(resource, &limit);
-        }
-        if (::chdir(dir.c_str()) != 0) _exit(126);
-        ::dup2(null, STDIN_FILENO);
-        ::dup2(out_, STDOUT_FILENO);
-        ::dup2(err_, STDERR_FILENO);
-        ::execv(argv[0], argv.data());
-        _exit(127);
-    }
-    ::close(null);
+    std::vector<std::string> argv{start.binary};
+    argv.insert(argv.end(), start.args.begin(), start.args.end());
+    pid_ = start_child({.argv = argv,
+                        .dir = start.dir,
+                        .out = out_,
+                        .err = err_,
+                        .limits = start.limits,
+                        .ignored = start.ignored,
+                        .default_signals = true})
+               .pid;
 }
 
 Background::~Background() {
@@ -111,8 +94,8 @@ RunResult Background::wait() {
     return result_;
 }
 
-bool eventually(const std::function<bool()>& condition) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds patience) {
+    const auto end = std::chrono::steady_clock::now() + patience;
     while (!condition()) {
         if (std::chrono::steady_clock::now() > end) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -49,8 +49,9 @@ class Background {
     RunResult result_;
 };
 
-// Whether the condition comes true, looked at every millisecond for up to 30 s.
-bool eventually(const std::function<bool()>& condition);
+// Whether the condition comes true, looked at every millisecond for up to patience.
+bool eventually(const std::function<bool()>& condition,
+                std::chrono::milliseconds patience = std::chrono::seconds(30));
 
 // The names in dir that start with a dot: the temporaries of files being written.
 std::vector<std::string> hidden_names(const std::filesystem::path& dir);

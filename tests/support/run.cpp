@@ -1,17 +1,16 @@
-// Starting the binary with pipes on its standard streams and collecting what it writes.
+// Running the binary with pipes on its standard streams and collecting what it writes.
 #include "support/run.h"
 
+#include "support/child.h"
+
+#include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
-#include <cstring>
 #include <stdexcept>
-
-extern char** environ;
 
 namespace testing_support {
 
@@ -22,29 +21,15 @@ int status_of(int wait_status) {
 RunResult run_program(const std::filesystem::path& dir, const std::vector<std::string>& args,
                       const std::string& input, const std::string& binary) {
     int in[2], out[2], err[2];
-    if (pipe(in) || pipe(out) || pipe(err)) throw std::runtime_error("pipe failed");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
-    for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]})
-        posix_spawn_file_actions_addclose(&actions, fd);
-    posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
-
-    std::vector<std::string> argv_strings{binary};
-    argv_strings.insert(argv_strings.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& s : argv_strings) argv.push_back(s.data());
-    argv.push_back(nullptr);
-    pid_t pid;
-    const int rc = posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
+    if (pipe2(in, O_CLOEXEC) || pipe2(out, O_CLOEXEC) || pipe2(err, O_CLOEXEC))
+        throw std::runtime_error("pipe failed");
+    std::vector<std::string> argv{binary};
+    argv.insert(argv.end(), args.begin(), args.end());
+    const pid_t pid =
+        start_child({.argv = argv, .dir = dir, .in = in[0], .out = out[1], .err = err[1]}).pid;
     close(in[0]);
     close(out[1]);
     close(err[1]);
-    if (rc != 0)
-        throw std::runtime_error(std::string("cannot start the binary: ") + std::strerror(rc));
 
     RunResult result;
     std::size_t fed = 0;

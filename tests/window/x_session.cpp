@@ -1,6 +1,7 @@
 // Xvfb, the programs started on it, and the X tools the tests use to type, look and close.
 #include "x_session.h"
 
+#include "support/child.h"
 #include "support/run.h"
 
 #include <X11/Xatom.h>
@@ -8,7 +9,6 @@
 #include <X11/keysym.h>
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -55,13 +55,6 @@ std::vector<std::string> environment_with(const Process::Options& options) {
     return env;
 }
 
-std::vector<char*> pointers(std::vector<std::string>& strings) {
-    std::vector<char*> p(strings.size() + 1, nullptr);
-    std::transform(strings.begin(), strings.end(), p.begin(),
-                   [](std::string& s) { return s.data(); });
-    return p;
-}
-
 int started = 0; // processes started, for the names of their output files
 
 int open_or_throw(const std::filesystem::path& path, int flags) {
@@ -91,23 +84,27 @@ Process::Process(const std::vector<std::string>& argv, const Options& options)
         out_fd = open_or_throw(out_, O_WRONLY | O_CREAT | O_TRUNC);
         err_fd = open_or_throw(err_, O_WRONLY | O_CREAT | O_TRUNC);
     }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, in_fd, 0);
-    posix_spawn_file_actions_adddup2(&actions, out_fd, 1);
-    posix_spawn_file_actions_adddup2(&actions, err_fd, 2);
-    for (const int fd : options.closed) posix_spawn_file_actions_addclose(&actions, fd);
-    posix_spawn_file_actions_addchdir_np(&actions, options.dir.c_str());
-    std::vector<std::string> args = argv, env = environment_with(options);
-    const int rc = posix_spawn(&pid_, args[0].c_str(), &actions, nullptr, pointers(args).data(),
-                               pointers(env).data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (options.terminal < 0) {
-        ::close(in_fd);
-        ::close(out_fd);
-        ::close(err_fd);
+    const auto close_streams = [&] {
+        if (options.terminal < 0) {
+            ::close(in_fd);
+            ::close(out_fd);
+            ::close(err_fd);
+        }
+    };
+    try {
+        pid_ = testing_support::start_child({.argv = argv,
+                                             .dir = options.dir,
+                                             .in = in_fd,
+                                             .out = out_fd,
+                                             .err = err_fd,
+                                             .closed = options.closed,
+                                             .environment = environment_with(options)})
+                   .pid;
+    } catch (...) {
+        close_streams();
+        throw;
     }
-    if (rc != 0) throw std::runtime_error("cannot start " + argv[0] + ": " + std::strerror(rc));
+    close_streams();
     if (in_pipe[1] >= 0) {
         // Small enough for the pipe's buffer: written at once, then the end of input.
         const ssize_t n = ::write(in_pipe[1], options.input.data(), options.input.size());
@@ -166,24 +163,22 @@ XServer::XServer(int width, int height) {
     int number_pipe[2];
     if (pipe(number_pipe) != 0) throw std::runtime_error("pipe failed");
     const int quiet = open_or_throw("/dev/null", O_WRONLY);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, quiet, 1);
-    posix_spawn_file_actions_adddup2(&actions, quiet, 2);
-    posix_spawn_file_actions_addclose(&actions, number_pipe[0]);
-    std::vector<std::string> args = {
+    const std::vector<std::string> args = {
         xvfb,        "-displayfd", std::to_string(number_pipe[1]),
         "-screen",   "0",          std::to_string(width) + "x" + std::to_string(height) + "x24",
         "-nolisten", "tcp",        "-noreset"};
-    const int rc =
-        posix_spawn(&server_, xvfb.c_str(), &actions, nullptr, pointers(args).data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
+    try {
+        server_ = testing_support::start_child(
+                      {.argv = args, .out = quiet, .err = quiet, .closed = {number_pipe[0]}})
+                      .pid;
+    } catch (...) {
+        ::close(quiet);
+        ::close(number_pipe[0]);
+        ::close(number_pipe[1]);
+        throw;
+    }
     ::close(quiet);
     ::close(number_pipe[1]);
-    if (rc != 0) {
-        ::close(number_pipe[0]);
-        throw std::runtime_error("cannot start Xvfb: " + std::string(std::strerror(rc)));
-    }
     std::string number;
     pollfd p{number_pipe[0], POLLIN, 0};
     char c = 0;
@@ -245,18 +240,15 @@ Process::Options XServer::on_screen(const std::filesystem::path& dir) const {
 std::string XServer::run(const std::vector<std::string>& argv) const {
     int out[2];
     if (pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    Process::Options o = on_screen(".");
-    std::vector<std::string> args = argv, env = environment_with(o);
-    pid_t pid = -1;
-    const int rc = posix_spawn(&pid, args[0].c_str(), &actions, nullptr, pointers(args).data(),
-                               pointers(env).data());
-    posix_spawn_file_actions_destroy(&actions);
+    const pid_t pid =
+        testing_support::start_child({.argv = argv,
+                                      .out = out[1],
+                                      .err = STDERR_FILENO,
+                                      .environment = environment_with(on_screen("."))})
+            .pid;
     ::close(out[1]);
     std::string text;
-    if (rc == 0) {
+    {
         char buffer[65536];
         ssize_t n;
         while ((n = ::read(out[0], buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR))

@@ -5,7 +5,7 @@
 // exactly (tests/recording/recording_check.py); in the window the clock is the real one, which
 // never makes a frame shorter than there, nor all of them longer than the run took. The GIFs
 // are read back by Pillow (gif_frames.py).
-#include "x_session.h"
+#include "window/x_session.h"
 
 #include "support/background.h"
 #include "support/png_file.h"

@@ -6,7 +6,7 @@
 set -u
 cxx=$1
 IFS=: read -r -a dirs <<<"$2"
-cd "$(dirname "$0")/../platform"
+cd "$(dirname "$0")/../../platform"
 flags=(-std=c++20 -fsyntax-only -x c++ -)
 for d in "${dirs[@]}"; do flags+=(-I "$d"); done
 bad=0

@@ -2,7 +2,7 @@
 # The program's folders see their own headers, platform.h and the standard library only: nothing
 # of SDL, libpng or the host's own headers may creep in.
 set -u
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 # Their own headers, by name, are theirs to include.
 own=$(ls control/*.h screens/*.h picture/*.h animation/*.h | xargs -n1 basename | sed 's/\.h$//' |
     paste -sd'|')

@@ -2,9 +2,10 @@
 // Xvfb, running a command (the screen dumps drawn by show_dumps, or the program itself, typed
 // on with xdotool), its window captured and each pixel read as the nearest VGA colour against
 // the dump, where the painter said it put it.
-#include "x_session.h"
+#include "window/x_session.h"
 
 #include "pc/driver_format.h"
+#include "support/background.h"
 
 #include "support/png_file.h"
 #include "support/run.h"
@@ -221,14 +222,20 @@ class XtermTest : public ::testing::TestWithParam<XtermCase> {
         const auto last = read_dump(dir / names.back());
         if (!last) return "no dump " + names.back();
         std::string why = "no placement";
-        const auto end = std::chrono::steady_clock::now() + patience;
-        do {
-            const auto placed = read_placement(dir / "placement.txt");
-            if (!placed) continue;
-            if (!placed->image) return "drawn in symbols, not as an image";
-            if (placed->width != GetParam().width) return "not at the size expected";
-            why = mismatch(x->capture(window), *last, *placed);
-        } while (!why.empty() && std::chrono::steady_clock::now() < end);
+        eventually(
+            [&] {
+                const auto placed = read_placement(dir / "placement.txt");
+                if (!placed) return false;
+                // A wrong kind or size is final: no later look would mend it.
+                if (!placed->image)
+                    why = "drawn in symbols, not as an image";
+                else if (placed->width != GetParam().width)
+                    why = "not at the size expected";
+                else
+                    return (why = mismatch(x->capture(window), *last, *placed)).empty();
+                return true;
+            },
+            patience);
         return why;
     }
 
@@ -246,9 +253,12 @@ class XtermTest : public ::testing::TestWithParam<XtermCase> {
     // found, empty when it came to show that.
     template <class Why> std::string until_shown(unsigned long window, Why why) {
         std::string last;
-        const auto end = std::chrono::steady_clock::now() + patience;
-        do last = why(x->capture(window));
-        while (!last.empty() && std::chrono::steady_clock::now() < end);
+        eventually(
+            [&] {
+                last = why(x->capture(window));
+                return last.empty();
+            },
+            patience);
         return last;
     }
 
@@ -332,10 +342,7 @@ TEST_P(XtermTest, TheProgramFromItsTitlePageToItsEnd) {
         until_shown(window, [&](const Picture& p) { return shell_mismatch(p, columns, rows); }), "")
         << "the shell's screen";
     std::string status;
-    const auto end = std::chrono::steady_clock::now() + patience;
-    while ((status = read_file(dir / "status.txt")).empty() &&
-           std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for(milliseconds(20));
+    eventually([&] { return !(status = read_file(dir / "status.txt")).empty(); }, patience);
     EXPECT_EQ(status, "0\n");
 }
 
