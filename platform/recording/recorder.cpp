@@ -78,10 +78,9 @@ struct Recorder::State {
         const scaler::Target target{fresh.data(), static_cast<std::ptrdiff_t>(width) * 4, width,
                                     height, 0};
         for (const vga::Rect& r : update.changed) {
-            const scaler::Box b =
-                scaler::draw({picture.rgb.data(), picture.width, picture.height}, text_fit,
-                             {r.left, r.top, r.right, r.bottom}, target);
-            if (!b.empty()) changed.add(b.x, b.y, b.x + b.w - 1, b.y + b.h - 1);
+            const vga::Rect b = scaler::draw({picture.rgb.data(), picture.width, picture.height},
+                                             text_fit, r, target);
+            if (!b.empty()) changed.add(b.left, b.top, b.right, b.bottom);
         }
         return fresh;
     }
