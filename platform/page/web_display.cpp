@@ -164,12 +164,10 @@ class WebDisplay final : public Display, private video::LiveScreen {
             canvas_height_ = picture.height;
             rgba_.assign(static_cast<std::size_t>(picture.width * picture.height), canvas_pixel(0));
         }
-        for (const vga::Rect& r : update.drawn) {
-            // Of a rectangle drawn anew only what changed is put: a turn of the cursor redraws
-            // its text row, and changes two lines of one cell.
-            const vga::Rect changed = copy(picture, r);
-            const vga::Rect& put = update.whole ? r : changed;
-            if (put.empty()) continue;
+        // Of a rectangle drawn anew only what changed is put: a turn of the cursor redraws its
+        // text row, and changes two lines of one cell.
+        for (const vga::Rect& put : update.changed) {
+            copy(picture, put);
             js_put(rgba_.data(), canvas_width_, canvas_height_, put.left, put.top,
                    put.right - put.left + 1, put.bottom - put.top + 1);
         }
@@ -191,25 +189,14 @@ class WebDisplay final : public Display, private video::LiveScreen {
         js_screen(text ? 1 : 0, picture, ended_ ? 1 : 0);
     }
 
-    // A rectangle of the screen's picture into the canvas's pixels; gives the part of it that
-    // changed.
-    vga::Rect copy(const render::Image& image, const vga::Rect& r) {
-        vga::Rect changed;
+    // A rectangle of the screen's picture into the canvas's pixels.
+    void copy(const render::Image& image, const vga::Rect& r) {
         for (int y = r.top; y <= r.bottom; ++y) {
             const auto row = static_cast<std::size_t>(y * image.width);
-            int first = -1, last = -1;
-            for (int x = r.left; x <= r.right; ++x) {
-                const std::uint32_t pixel =
+            for (int x = r.left; x <= r.right; ++x)
+                rgba_[row + static_cast<std::size_t>(x)] =
                     canvas_pixel(image.rgb[row + static_cast<std::size_t>(x)]);
-                std::uint32_t& shown = rgba_[row + static_cast<std::size_t>(x)];
-                if (shown == pixel) continue;
-                shown = pixel;
-                if (first < 0) first = x;
-                last = x;
-            }
-            if (first >= 0) changed.add(first, y, last, y);
         }
-        return changed;
     }
 
     const bool own_clock_;
@@ -218,7 +205,7 @@ class WebDisplay final : public Display, private video::LiveScreen {
     bool open_ = false;
     bool ended_ = false; // the program has returned from main
     video::Presenter presenter_{frame_gap_us};
-    std::vector<std::uint32_t> rgba_; // the screen as last put to the page, RGBA
+    std::vector<std::uint32_t> rgba_; // the screen's picture in RGBA, whence the page is put
     int canvas_width_ = 0, canvas_height_ = 0;
     // What the page was last told of the screen (tell_screen).
     bool told_ = false, told_text_ = false, told_ended_ = false;

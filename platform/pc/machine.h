@@ -25,10 +25,13 @@ struct Cell {
     bool operator==(const Cell&) const = default;
 };
 
-// A rectangle of pixels, edges included; empty when right < left.
+// A rectangle of pixels (or of cells), edges included; empty when right < left. The one kind of
+// rectangle of the platform: what changed, what was drawn, what a scaled picture covers.
 struct Rect {
     int left = 0, top = 0, right = -1, bottom = -1;
     constexpr bool empty() const { return right < left || bottom < top; }
+    constexpr int width() const { return right - left + 1; }
+    constexpr int height() const { return bottom - top + 1; }
     void add(int x0, int y0, int x1, int y1);
     bool operator==(const Rect&) const = default;
 };

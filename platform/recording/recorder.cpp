@@ -64,33 +64,37 @@ struct Recorder::State {
     }
 
     // What a present or a turn drew, as a 640 x 480 frame: the presenter's own picture in
-    // graphics mode, the text picture scaled into `fresh` as the window shows it; `drawn` the
-    // rectangle of it drawn.
+    // graphics mode, the text picture scaled into `fresh` as the window shows it; `changed`
+    // the rectangle of it in which it may differ from the frame before (the presenter's own
+    // change in graphics, the pixels its change is scaled into in text).
     const std::vector<std::uint32_t>& frame_of(const video::Presenter::Update& update,
-                                               vga::Rect& drawn) {
+                                               vga::Rect& changed) {
         const render::Image& picture = *update.picture;
-        drawn = {};
+        changed = {};
         if (picture.width == width) {
-            for (const vga::Rect& r : update.drawn) drawn.add(r.left, r.top, r.right, r.bottom);
+            for (const vga::Rect& r : update.changed) changed.add(r.left, r.top, r.right, r.bottom);
             return picture.rgb;
         }
         const scaler::Target target{fresh.data(), static_cast<std::ptrdiff_t>(width) * 4, width,
                                     height, 0};
-        for (const vga::Rect& r : update.drawn) {
-            const scaler::Box b =
-                scaler::draw({picture.rgb.data(), picture.width, picture.height}, text_fit,
-                             {r.left, r.top, r.right, r.bottom}, target);
-            if (!b.empty()) drawn.add(b.x, b.y, b.x + b.w - 1, b.y + b.h - 1);
+        for (const vga::Rect& r : update.changed) {
+            const vga::Rect b = scaler::draw({picture.rgb.data(), picture.width, picture.height},
+                                             text_fit, r, target);
+            if (!b.empty()) changed.add(b.left, b.top, b.right, b.bottom);
         }
         return fresh;
     }
 
     // The screen as a present or a turn drew it at t: when it looks different, the screen
-    // before ends at t.
+    // before ends at t. Where the presenter's picture is the frame before, what it says
+    // changed is the difference; after a change of mode, and in a text frame, whose pixels mix
+    // the picture's, the difference is found within it.
     bool look(const video::Presenter::Update& update, std::int64_t t) {
-        vga::Rect drawn;
-        const std::vector<std::uint32_t>& now = frame_of(update, drawn);
-        const vga::Rect now_changed = drawn.empty() ? drawn : difference(now, screen, drawn);
+        vga::Rect changed_here;
+        const std::vector<std::uint32_t>& now = frame_of(update, changed_here);
+        const bool exact = !update.whole && update.picture->width == width;
+        const vga::Rect now_changed =
+            exact || changed_here.empty() ? changed_here : difference(now, screen, changed_here);
         if (now_changed.empty()) return true;
         if (std::string why; !sink->ended({screen, changed}, t, why)) return fail(why);
         copy_rect(now, screen, now_changed);
@@ -144,8 +148,8 @@ bool Recorder::sample(std::int64_t t_us) {
         // The first screen shows from the clock's 0, whenever the program first waits.
         s.sampled = true;
         s.sink->begin(pc::machine.video.palette);
-        vga::Rect drawn;
-        s.screen = s.frame_of(s.presenter.present(t_us), drawn);
+        vga::Rect changed;
+        s.screen = s.frame_of(s.presenter.present(t_us), changed);
         s.latest_us = t_us;
         return true;
     }

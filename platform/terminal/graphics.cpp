@@ -1,6 +1,6 @@
 // The painter: what changed since the last draw found pixel by pixel against the picture last
-// drawn, as the cells it shows in, gathered into boxes of cells; each box drawn again as
-// symbols or as one image.
+// drawn, within what the presenter says changed, as the cells it shows in, gathered into boxes
+// of cells; each box drawn again as symbols or as one image.
 #include "terminal/graphics.h"
 
 #include "terminal/graphics_images.h"
@@ -167,7 +167,7 @@ std::string Painter::draw(const video::Presenter::Update& update) {
         black_margins(s.terminal, s.placement, pen, out);
         s.draw_box({0, 0, s.placement.columns - 1, s.placement.rows - 1}, *picture, pen, out);
     } else {
-        for (const vga::Rect& r : update.drawn) {
+        for (const vga::Rect& r : update.changed) {
             const Box around = s.mark(r, *picture);
             if (around.right < around.left) continue;
             for (const Box& b : boxes_of(s.marks, s.placement.columns, around))

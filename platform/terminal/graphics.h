@@ -51,7 +51,7 @@ class Painter {
     void reset(const Terminal& terminal);
 
     // The bytes that bring the terminal's screen up to the picture of a graphics-mode present
-    // (update.picture is 640 x 480, update.drawn the rectangles that changed): cursor moves and
+    // (update.picture is 640 x 480, update.changed the rectangles that changed): cursor moves and
     // images or coloured symbols, fitted at 4:3 and centred in the terminal. Empty when nothing
     // that shows has changed. The terminal's cursor is left hidden where it was (saved and
     // restored with its attributes, DECSC and DECRC). Where the terminal draws pixels but its

@@ -2,6 +2,7 @@
 // pixels shows in.
 #pragma once
 
+#include "pc/machine.h"
 #include "terminal/graphics.h"
 
 #include <vector>
@@ -16,10 +17,8 @@ inline constexpr int dots = 8;
 // tells the size of its cells, else as symbols.
 Placement place(const Terminal& terminal);
 
-// Cells of the placement, from 0, inclusive.
-struct Box {
-    int left = 0, top = 0, right = -1, bottom = -1;
-};
+// Cells of the placement, from 0, inclusive: the platform's rectangle, counted in cells.
+using Box = vga::Rect;
 
 // One axis of the placement: for each of the picture's pixels the first and the last of the
 // placement's cells (from 0) that it shows in (first > last: it shows in none, dropped when

@@ -23,7 +23,8 @@ vga::Rect on_screen(const vga::Rect& r) {
 } // namespace
 
 Presenter::Presenter(std::int64_t frame_gap_us, bool text_pictures)
-    : frame_gap_us_(frame_gap_us), text_pictures_(text_pictures), graphics_(blank(vga::width, vga::height)),
+    : frame_gap_us_(frame_gap_us), text_pictures_(text_pictures),
+      graphics_(blank(vga::width, vga::height)),
       text_(blank(render::text_width, render::text_height)) {
     const auto slot = vga::claim_damage_slot();
     if (!slot) {
@@ -67,14 +68,19 @@ const Presenter::Update& Presenter::present(std::int64_t t) {
     const bool whole = whole_ || d.all || a.mode != shown_mode_;
     const render::Phases phases = render::phases_at(t);
     update_.drawn.clear();
+    update_.changed.clear();
     update_.whole = whole;
     update_.phases = phases;
     if (a.mode == vga::Mode::graphics) {
         update_.picture = &graphics_;
         const vga::Rect r = on_screen(whole ? whole_screen : d.pixels);
         if (!r.empty()) {
-            render::graphics_rect(a, r, graphics_);
+            const vga::Rect changed = render::graphics_rect(a, r, graphics_);
             update_.drawn.push_back(r);
+            if (whole)
+                update_.changed.push_back(r);
+            else if (!changed.empty())
+                update_.changed.push_back(changed);
         }
     } else {
         update_.picture = &text_;
@@ -93,6 +99,7 @@ const Presenter::Update& Presenter::present(std::int64_t t) {
 const Presenter::Update& Presenter::turn(std::int64_t t) {
     const render::Phases phases = render::phases_at(t);
     update_.drawn.clear();
+    update_.changed.clear();
     update_.whole = false;
     update_.phases = phases;
     if (shown_mode_ == vga::Mode::graphics) {
@@ -107,7 +114,7 @@ const Presenter::Update& Presenter::turn(std::int64_t t) {
 
 // Text rows are compared with those last drawn and drawn again where they differ, where the
 // cursor was or is once it moved or turned, and where characters blink and the blink has
-// turned; each run of rows drawn is one rectangle.
+// turned; each run of rows drawn is one rectangle, and what changed in it another.
 void Presenter::draw_text_rows(const vga::Adapter& a, const render::TextPage& page, bool whole,
                                render::Phases phases) {
     const bool cursor_turned = phases.cursor_on != shown_phases_.cursor_on ||
@@ -116,6 +123,7 @@ void Presenter::draw_text_rows(const vga::Adapter& a, const render::TextPage& pa
     const bool from_shown = page.cells == shown_cells_.data();
     has_blink_ = false;
     int run_start = -1;
+    vga::Rect run_changed;
     for (int row = 0; row <= vga::rows; ++row) {
         bool redraw = false;
         if (row < vga::rows) {
@@ -129,13 +137,22 @@ void Presenter::draw_text_rows(const vga::Adapter& a, const render::TextPage& pa
                      (cursor_turned && (row == page.row || row == shown_row_));
             if (redraw) {
                 if (!from_shown) std::copy(begin, begin + vga::columns, shown);
-                if (text_pictures_) render::text_row(a, page, row, phases, text_);
+                if (text_pictures_) {
+                    const vga::Rect c = render::text_row(a, page, row, phases, text_);
+                    if (!c.empty()) run_changed.add(c.left, c.top, c.right, c.bottom);
+                }
             }
         }
         if (redraw && run_start < 0) run_start = row;
         if (!redraw && run_start >= 0) {
-            update_.drawn.push_back({0, run_start * 16, render::text_width - 1, row * 16 - 1});
+            const vga::Rect run{0, run_start * 16, render::text_width - 1, row * 16 - 1};
+            update_.drawn.push_back(run);
+            if (whole || !text_pictures_)
+                update_.changed.push_back(run);
+            else if (!run_changed.empty())
+                update_.changed.push_back(run_changed);
             run_start = -1;
+            run_changed = {};
         }
     }
 }

@@ -37,6 +37,11 @@ class Presenter {
         const render::Image* picture = nullptr; // 640 x 480 in graphics mode, 720 x 400 in text
         bool whole = false;                     // all of the picture drawn anew
         std::vector<vga::Rect> drawn;           // the rectangles drawn anew, top to bottom
+        // Of each rectangle drawn, the part in which the picture differs from the picture of
+        // the present or turn before (none where it does not): what a consumer that keeps the
+        // picture it last showed has to change. In a whole update, and where no text picture
+        // is drawn, the rectangles drawn themselves.
+        std::vector<vga::Rect> changed;
         render::Phases phases;
     };
 

@@ -4,6 +4,7 @@
 #include "cp866.h"
 
 #include <algorithm>
+#include <array>
 #include <memory>
 
 namespace render {
@@ -24,8 +25,10 @@ std::int64_t next_turn(std::int64_t t_us) {
     return (frame * 1'000'000 + vga_hz - 1) / vga_hz;
 }
 
-void text_row(const vga::Adapter& a, const TextPage& page, int row, Phases phases, Image& out) {
+vga::Rect text_row(const vga::Adapter& a, const TextPage& page, int row, Phases phases,
+                   Image& out) {
     const bool blink_visible = phases.blink_on, cursor_visible = phases.cursor_on;
+    vga::Rect changed;
     for (int col = 0; col < vga::columns; ++col) {
         const vga::Cell& cell = page.cells[vga::Adapter::cell_at(row, col)];
         const std::uint32_t fg = a.palette[cell.attr & 15];
@@ -37,24 +40,41 @@ void text_row(const vga::Adapter& a, const TextPage& page, int row, Phases phase
         const bool wide = cell.ch >= 0xC0 && cell.ch <= 0xDF;
         for (int y = 0; y < 16; ++y) {
             const std::uint8_t bits = shown ? glyph[y] : 0;
+            std::array<std::uint32_t, 9> dots{};
+            for (int x = 0; x < 8; ++x) dots[x] = (bits & (0x80 >> x)) ? fg : bg;
+            dots[8] = wide && (bits & 1) ? fg : bg;
+            if (cursor_here && (y == 13 || y == 14)) dots.fill(fg);
             std::uint32_t* px = &out.rgb[static_cast<std::size_t>(row * 16 + y) * text_width +
                                          static_cast<std::size_t>(col) * 9];
-            for (int x = 0; x < 8; ++x) px[x] = (bits & (0x80 >> x)) ? fg : bg;
-            px[8] = wide && (bits & 1) ? fg : bg;
-            if (cursor_here && (y == 13 || y == 14))
-                for (int x = 0; x < 9; ++x) px[x] = fg;
+            if (std::equal(dots.begin(), dots.end(), px)) continue;
+            int first = 0, last = 8;
+            while (dots[first] == px[first]) ++first;
+            while (dots[last] == px[last]) --last;
+            std::copy(dots.begin(), dots.end(), px);
+            changed.add(col * 9 + first, row * 16 + y, col * 9 + last, row * 16 + y);
         }
     }
+    return changed;
 }
 
-void graphics_rect(const vga::Adapter& a, const vga::Rect& r, Image& out) {
+vga::Rect graphics_rect(const vga::Adapter& a, const vga::Rect& r, Image& out) {
     const int left = std::max(r.left, 0), right = std::min(r.right, vga::width - 1);
     const int top = std::max(r.top, 0), bottom = std::min(r.bottom, vga::height - 1);
+    vga::Rect changed;
     for (int y = top; y <= bottom; ++y) {
         const std::uint8_t* in = a.pixel_row(y);
         std::uint32_t* px = &out.rgb[vga::Adapter::pixel_at(0, y)];
-        for (int x = left; x <= right; ++x) px[x] = a.palette[in[x] & 15];
+        int first = -1, last = -1;
+        for (int x = left; x <= right; ++x) {
+            const std::uint32_t rgb = a.palette[in[x] & 15];
+            if (px[x] == rgb) continue;
+            px[x] = rgb;
+            if (first < 0) first = x;
+            last = x;
+        }
+        if (first >= 0) changed.add(first, y, last, y);
     }
+    return changed;
 }
 
 Image frame(const vga::Adapter& a, bool blink_visible, bool cursor_visible) {

@@ -43,8 +43,9 @@ std::int64_t next_turn(std::int64_t t_us);
 Image frame(const vga::Adapter& a, bool blink_visible = true, bool cursor_visible = true);
 
 // Converts a rectangle of graphics memory (clipped to the screen) into an image of 640 x 480:
-// the window redraws only what changed.
-void graphics_rect(const vga::Adapter& a, const vga::Rect& r, Image& out);
+// the window redraws only what changed. Gives the part of the image that this changed, so that
+// no consumer has to compare pictures again.
+vga::Rect graphics_rect(const vga::Adapter& a, const vga::Rect& r, Image& out);
 
 // A text screen's cells and cursor, as the adapter holds them now or as a display last showed
 // them.
@@ -54,8 +55,8 @@ struct TextPage {
 };
 
 // Draws one text row of cells into an image of text_width, in the adapter's palette and font:
-// displays redraw rows one by one.
-void text_row(const vga::Adapter& a, const TextPage& page, int row, Phases phases, Image& out);
+// displays redraw rows one by one. Gives the part of the image that this changed.
+vga::Rect text_row(const vga::Adapter& a, const TextPage& page, int row, Phases phases, Image& out);
 
 // The image as the bytes of a PNG file; false with a reason when it can't be encoded.
 bool encode_png(const Image& image, std::string& png, std::string& error);

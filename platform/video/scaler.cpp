@@ -91,7 +91,8 @@ void draw_bars(const Target& target, const Box& view) {
     }
 }
 
-Box draw(const Picture& picture, const Fit& fit, const Area& area, const Target& target) {
+vga::Rect draw(const Picture& picture, const Fit& fit, const vga::Rect& area,
+               const Target& target) {
     const Axis& ax = fit.x;
     const Axis& ay = fit.y;
     const auto [x0, x1] = ax.span(area.left, area.right);
@@ -121,7 +122,7 @@ Box draw(const Picture& picture, const Fit& fit, const Area& area, const Target&
             out[x] = mix(upper, lower, wy) | opaque;
         }
     }
-    return Box{fit.view.x + x0, fit.view.y + y0, x1 - x0, y1 - y0};
+    return {fit.view.x + x0, fit.view.y + y0, fit.view.x + x1 - 1, fit.view.y + y1 - 1};
 }
 
 } // namespace scaler

@@ -2,6 +2,8 @@
 // pixels each window pixel shows, and the drawing into a buffer of 32-bit pixels.
 #pragma once
 
+#include "pc/machine.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -9,7 +11,8 @@
 
 namespace scaler {
 
-// A rectangle of window pixels.
+// The window's area that a picture is shown in: its size matters, hence a box of a size rather
+// than a vga::Rect of corners.
 struct Box {
     int x = 0, y = 0, w = 0, h = 0;
     bool empty() const { return w <= 0 || h <= 0; }
@@ -54,11 +57,6 @@ struct Picture {
     int width = 0, height = 0;
 };
 
-// Picture pixels from (left, top) to (right, bottom), both included.
-struct Area {
-    int left = 0, top = 0, right = -1, bottom = -1;
-};
-
 // What is drawn into: width x height 32-bit pixels taking 0xRRGGBB, rows pitch bytes apart.
 // `opaque` is set in every pixel drawn: the alpha bits of a format that has them.
 struct Target {
@@ -71,8 +69,8 @@ struct Target {
 // Paints black (and opaque) all of the target but the view.
 void draw_bars(const Target& target, const Box& view);
 
-// Scales an area of the picture into its fit's view of the target; the window pixels drawn,
-// empty when none.
-Box draw(const Picture& picture, const Fit& fit, const Area& area, const Target& target);
+// Scales an area of the picture's pixels into its fit's view of the target; the window pixels
+// drawn, empty when none.
+vga::Rect draw(const Picture& picture, const Fit& fit, const vga::Rect& area, const Target& target);
 
 } // namespace scaler

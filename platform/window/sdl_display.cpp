@@ -254,9 +254,9 @@ class WindowDisplay final : public video::LiveDisplay {
         const scaler::Fit& fit = picture.width == vga::width ? graphics_fit_ : text_fit_;
         changed_.clear();
         for (const vga::Rect& r : update.drawn) {
-            const scaler::Box b = scaler::draw({picture.rgb.data(), picture.width, picture.height},
-                                               fit, {r.left, r.top, r.right, r.bottom}, target);
-            if (!b.empty()) changed_.push_back(SDL_Rect{b.x, b.y, b.w, b.h});
+            const vga::Rect b =
+                scaler::draw({picture.rgb.data(), picture.width, picture.height}, fit, r, target);
+            if (!b.empty()) changed_.push_back(SDL_Rect{b.left, b.top, b.width(), b.height()});
         }
         if (SDL_MUSTLOCK(drawn)) SDL_UnlockSurface(drawn);
         if (update.whole) changed_.assign(1, SDL_Rect{0, 0, window_w_, window_h_});

@@ -121,6 +121,7 @@ std::string draw_change(Painter& painter, const render::Image& picture, vga::Rec
     video::Presenter::Update u;
     u.picture = &picture;
     u.drawn = {drawn};
+    u.changed = {drawn}; // the painter still finds which of its pixels differ
     return painter.draw(u);
 }
 

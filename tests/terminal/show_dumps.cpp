@@ -135,6 +135,7 @@ int main(int argc, char** argv) {
                 for (int x = 0; x < 640; ++x)
                     if (now.rgb[y * 640 + x] != last.rgb[y * 640 + x]) r.add(x, y, x, y);
             if (!r.empty()) u.drawn.push_back(r);
+            u.changed = u.drawn;
         }
         const std::string bytes = painter.draw(u);
         write_all::to(STDOUT_FILENO, bytes.data(), bytes.size());

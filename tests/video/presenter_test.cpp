@@ -191,3 +191,47 @@ TEST_F(PresenterTest, ATurnDrawsTheScreenAsLastPresented) {
 }
 
 } // namespace
+
+// What changed is told apart from what was drawn: a graphics rectangle written with what it
+// held is drawn but changes nothing; of one written larger than the pixels changed, only the
+// box around those; a whole present changes everything drawn.
+TEST_F(PresenterTest, GraphicsPresentsTellThePixelsThatChanged) {
+    a().set_graphics_mode();
+    video::Presenter p;
+    const Update& first = p.present(0);
+    EXPECT_EQ(first.changed, first.drawn);
+    a().touch_pixels(0, 0, 639, 99);
+    const Update& same = p.present(10 * ms);
+    EXPECT_EQ(same.drawn, (std::vector<vga::Rect>{{0, 0, 639, 99}}));
+    EXPECT_TRUE(same.changed.empty());
+    a().touch_pixels(0, 0, 639, 479);
+    put(40, 50, 3);
+    put(45, 52, 0); // as it was
+    put(41, 60, 9);
+    EXPECT_EQ(p.present(20 * ms).changed, (std::vector<vga::Rect>{{40, 50, 41, 60}}));
+}
+
+// A text present or turn tells, of each run of rows drawn, the dots that changed: the cursor's
+// two lines of its cell at a turn of the cursor, the lit dots of a blinking glyph at a turn of
+// the blink, nothing of a row drawn only because the cursor left it while hidden.
+TEST_F(PresenterTest, TextPresentsTellTheDotsThatChanged) {
+    a().fonts.f16[std::size_t{'X'} * 16 + 5] = 0x18; // two dots lit, the 4th and 5th
+    write_cell(3, 2, {'X', 0x87});                   // blinking
+    a().row = 20;
+    a().col = 7;
+    video::Presenter p;
+    const Update& first = p.present(0);
+    EXPECT_EQ(first.changed, first.drawn);
+    const std::int64_t turn1 = render::next_turn(0), turn2 = render::next_turn(turn1);
+    const vga::Rect cursor{7 * 9, 20 * 16 + 13, 7 * 9 + 8, 20 * 16 + 14};
+    const vga::Rect blink{2 * 9 + 3, 3 * 16 + 5, 2 * 9 + 4, 3 * 16 + 5};
+    EXPECT_EQ(p.present(turn1).changed, (std::vector<vga::Rect>{cursor}));
+    EXPECT_EQ(p.turn(turn2).changed, (std::vector<vga::Rect>{blink, cursor}));
+    const std::int64_t turn3 = render::next_turn(turn2);
+    EXPECT_EQ(p.present(turn3).changed, (std::vector<vga::Rect>{cursor}));
+    a().row = 0;
+    a().touch_text();
+    const Update& moved = p.present(turn3 + 1); // the cursor hidden in both rows
+    EXPECT_EQ(moved.drawn, (std::vector<vga::Rect>{text_rows(0, 0), text_rows(20, 20)}));
+    EXPECT_TRUE(moved.changed.empty());
+}

@@ -26,7 +26,7 @@ struct TestPicture {
     }
     std::uint32_t at(int x, int y) const { return rgb[static_cast<std::size_t>(y * width + x)]; }
     scaler::Picture view() const { return {rgb.data(), width, height}; }
-    scaler::Area all() const { return {0, 0, width - 1, height - 1}; }
+    vga::Rect all() const { return {0, 0, width - 1, height - 1}; }
 };
 
 // A window's pixels, with rows padded beyond its width as a framebuffer's may be.
@@ -54,8 +54,8 @@ int channel(std::uint32_t c, int shift) {
 Window drawn(const TestPicture& picture, int window_w, int window_h, std::uint32_t opaque = 0) {
     Window window(window_w, window_h);
     const scaler::Fit fit = scaler::fit(picture.width, picture.height, {0, 0, window_w, window_h});
-    const scaler::Box b = scaler::draw(picture.view(), fit, picture.all(), window.target(opaque));
-    EXPECT_EQ(b, (scaler::Box{0, 0, window_w, window_h}));
+    const vga::Rect b = scaler::draw(picture.view(), fit, picture.all(), window.target(opaque));
+    EXPECT_EQ(b, (vga::Rect{0, 0, window_w - 1, window_h - 1}));
     return window;
 }
 
@@ -269,7 +269,7 @@ TEST(Scaler, SpanOfTheWindowsOwnSizes) {
 TEST(Scaler, ARectangleDrawnMatchesTheWholeDrawn) {
     const TestPicture before(64, 48);
     TestPicture changed = before;
-    const scaler::Area r{10, 7, 20, 30};
+    const vga::Rect r{10, 7, 20, 30};
     for (int y = r.top; y <= r.bottom; ++y)
         for (int x = r.left; x <= r.right; ++x)
             changed.rgb[static_cast<std::size_t>(y * 64 + x)] ^= 0xFFFFFF;
@@ -278,12 +278,12 @@ TEST(Scaler, ARectangleDrawnMatchesTheWholeDrawn) {
 
     Window window(160, 120), whole(160, 120);
     scaler::draw(before.view(), fit, before.all(), window.target());
-    const scaler::Box b = scaler::draw(changed.view(), fit, r, window.target());
+    const vga::Rect b = scaler::draw(changed.view(), fit, r, window.target());
     scaler::draw(changed.view(), fit, changed.all(), whole.target());
     EXPECT_EQ(window.pixels, whole.pixels);
     const auto [x0, x1] = fit.x.span(r.left, r.right);
     const auto [y0, y1] = fit.y.span(r.top, r.bottom);
-    EXPECT_EQ(b, (scaler::Box{view.x + x0, view.y + y0, x1 - x0, y1 - y0}));
+    EXPECT_EQ(b, (vga::Rect{view.x + x0, view.y + y0, view.x + x1 - 1, view.y + y1 - 1}));
     // Nothing outside the view is touched.
     for (int y = 0; y < 120; ++y)
         for (int x = 0; x < 160; ++x)
