@@ -4,13 +4,13 @@
 #include "pc/display.h"
 #include "pc/timer.h"
 #include "platform.h"
+#include "process/report.h"
 
 #ifndef __EMSCRIPTEN__
 #include "process/ending.h"
 #endif
 
 #include <atomic>
-#include <cstdio>
 #include <cstdlib>
 
 namespace keyboard {
@@ -24,8 +24,8 @@ std::atomic<std::size_t> dropped{0};
 void tell_dropped() {
     const std::size_t n = dropped.exchange(0);
     if (n == 0) return;
-    std::fprintf(stderr, "%s: keyboard buffer full (%zu keys): %zu key%s dropped\n",
-                 host::program_name, capacity, n, n == 1 ? "" : "s");
+    report::warn("keyboard buffer full (%zu keys): %zu key%s dropped", capacity, n,
+                 n == 1 ? "" : "s");
 }
 
 // A flood that the program never reads past is told as the run ends, however it ends.

@@ -4,7 +4,7 @@
 // half made.
 #include "process/ending.h"
 
-#include "process/program_name.h"
+#include "process/report.h"
 #include "process/signal_watch.h"
 #include "process/terminal.h"
 #include "process/unfinished.h"
@@ -95,8 +95,7 @@ bool flushed(FILE* f) {
     errno = 0;
     if (std::fflush(f) == 0 && !std::ferror(f)) return true;
     const int number = errno;
-    std::fprintf(stderr, "%s: write error%s%s\n", host::program_name, number ? ": " : "",
-                 number ? std::strerror(number) : "");
+    report::warn("write error%s%s", number ? ": " : "", number ? std::strerror(number) : "");
     return false;
 }
 
@@ -135,7 +134,7 @@ void settle(int status, void* /*unused*/) {
 // Memory has run out: one line, and the run ends there, leaving nothing half made. Nothing
 // more is asked of the memory: the steps, which would need it, are not taken.
 [[noreturn]] void out_of_memory() {
-    std::fprintf(stderr, "%s: out of memory\n", host::program_name);
+    report::warn("out of memory");
     unfinished::remove_all(true);
     terminal::restore_as_found();
     if (standard_output) std::fflush(standard_output);

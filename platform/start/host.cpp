@@ -12,6 +12,7 @@
 #include "headless/script.h"
 #include "process/data_dir.h"
 #include "process/ending.h"
+#include "process/report.h"
 #include "recording/recorder.h"
 #include "recording/recording_display.h"
 #include "start/options.h"
@@ -57,9 +58,8 @@ void keep_standard_streams_open() {
 }
 
 [[noreturn]] void bad_usage(const std::string& message) {
-    std::fprintf(stderr, "%s: %s\n(npp-mnemo --help lists the options)\n", program_name,
+    report::fail(exit_status::bad_option, "%s\n(npp-mnemo --help lists the options)",
                  message.c_str());
-    ending::end_run(exit_status::bad_option);
 }
 #endif
 
@@ -125,10 +125,8 @@ void hostinit(int argc, char** argv) {
                                           given.record_mp4 ? recorder::Options::Format::mp4
                                                            : recorder::Options::Format::gif},
                                          error);
-        if (!recording) {
-            std::fprintf(stderr, "%s: cannot record the run: %s\n", program_name, error.c_str());
-            ending::end_run(exit_status::bad_option);
-        }
+        if (!recording)
+            report::fail(exit_status::bad_option, "cannot record the run: %s", error.c_str());
     }
 
     // The terminal when asked for, or when no graphical display is named, nothing asks for the

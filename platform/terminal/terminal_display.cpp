@@ -7,6 +7,7 @@
 #include "pc/keyboard.h"
 #include "pc/machine.h"
 #include "process/ending.h"
+#include "process/report.h"
 #include "process/signal_watch.h"
 #include "process/terminal.h"
 #include "process/write_all.h"
@@ -102,8 +103,8 @@ class TerminalDisplay final : public video::LiveDisplay {
 
     bool detect() override {
         if (::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO)) return true;
-        std::fprintf(stderr, "%s: no terminal to show the screen in (standard %s is not one)\n",
-                     program_name, ::isatty(STDIN_FILENO) ? "output" : "input");
+        report::warn("no terminal to show the screen in (standard %s is not one)",
+                     ::isatty(STDIN_FILENO) ? "output" : "input");
         return false;
     }
 
