@@ -4,14 +4,10 @@
 #include "pc/display.h"
 #include "pc/timer.h"
 #include "platform.h"
+#include "process/ending.h"
 #include "process/report.h"
 
-#ifndef __EMSCRIPTEN__
-#include "process/ending.h"
-#endif
-
 #include <atomic>
-#include <cstdlib>
 
 namespace keyboard {
 namespace {
@@ -33,15 +29,11 @@ void tell_at_the_end() {
     static bool arranged = false;
     if (arranged) return;
     arranged = true;
-#ifdef __EMSCRIPTEN__
-    std::atexit(tell_dropped);
-#else
     ending::at_end(tell_dropped);
     ending::at_signal([] {
         tell_dropped();
         return true;
     });
-#endif
 }
 
 } // namespace
