@@ -4,6 +4,8 @@
 // bytes, a resize, and the next present or delay's end.
 #include "terminal/terminal_display.h"
 
+#include "live/live_clock.h"
+#include "live/live_wait.h"
 #include "pc/keyboard.h"
 #include "pc/machine.h"
 #include "process/ending.h"
@@ -14,8 +16,6 @@
 #include "terminal/graphics.h"
 #include "terminal/keys.h"
 #include "terminal/text_screen.h"
-#include "video/live_clock.h"
-#include "video/live_wait.h"
 #include "video/presenter.h"
 
 #include <fcntl.h>
@@ -97,7 +97,7 @@ terminal_graphics::Terminal measured(terminal_graphics::Terminal t) {
 }
 
 // The text pages go out as cells: the presenter draws no picture of them.
-class TerminalDisplay final : public video::LiveDisplay {
+class TerminalDisplay final : public live::LiveDisplay {
   public:
     TerminalDisplay() : LiveDisplay(false) {}
 

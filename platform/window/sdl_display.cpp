@@ -2,12 +2,12 @@
 // own framebuffer at 4:3, the window's keys into the keyboard buffer, and the one wait.
 #include "window/sdl_display.h"
 
+#include "live/live_clock.h"
+#include "live/live_wait.h"
 #include "pc/keyboard.h"
 #include "pc/machine.h"
 #include "process/ending.h"
 #include "process/report.h"
-#include "video/live_clock.h"
-#include "video/live_wait.h"
 #include "video/presenter.h"
 #include "video/render.h"
 #include "video/scaler.h"
@@ -55,7 +55,7 @@ bool connection_lost = false;
     report::fail(exit_status::failed_start, "%s: %s", what.c_str(), SDL_GetError());
 }
 
-class WindowDisplay final : public video::LiveDisplay {
+class WindowDisplay final : public live::LiveDisplay {
   public:
     explicit WindowDisplay(const WindowOptions& options) : options_(options) {}
 

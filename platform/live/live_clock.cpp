@@ -1,5 +1,5 @@
 // The monotonic clock, its sleep, and the wait before a live display has opened.
-#include "video/live_clock.h"
+#include "live/live_clock.h"
 
 #include "pc/keyboard.h"
 #include "process/host_terminal.h"
