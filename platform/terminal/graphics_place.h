@@ -2,7 +2,7 @@
 // pixels shows in.
 #pragma once
 
-#include "terminal/graphics.h"
+#include "terminal/graphics_painter.h"
 
 #include <vector>
 

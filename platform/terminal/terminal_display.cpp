@@ -13,7 +13,7 @@
 #include "process/report.h"
 #include "process/signal_watch.h"
 #include "process/write_all.h"
-#include "terminal/graphics.h"
+#include "terminal/graphics_painter.h"
 #include "terminal/keys.h"
 #include "terminal/text_screen.h"
 #include "video/presenter.h"
