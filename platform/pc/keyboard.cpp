@@ -7,18 +7,14 @@
 #include "process/ending.h"
 #include "process/report.h"
 
-#include <atomic>
-
 namespace keyboard {
 namespace {
 
-// Keys dropped since the program last read: a held key or a paste can bring thousands, and a
-// line for each would bury everything else on standard error, so a flood is told once, when
-// the program reads again or the run ends. Atomic: a signal ends the run from its own thread.
-std::atomic<std::size_t> dropped{0};
-
+// A held key or a paste can bring thousands of keys to a full buffer, and a line for each would
+// bury everything else on standard error, so a flood is told once, when the program reads
+// again or the run ends.
 void tell_dropped() {
-    const std::size_t n = dropped.exchange(0);
+    const std::size_t n = pc::machine.keyboard.dropped.value.exchange(0);
     if (n == 0) return;
     report::warn("keyboard buffer full (%zu keys): %zu key%s dropped", capacity, n,
                  n == 1 ? "" : "s");
@@ -41,7 +37,7 @@ void tell_at_the_end() {
 void press(Key key) {
     pc::KeyBuffer& b = pc::machine.keyboard;
     if (b.count >= b.keys.size()) {
-        if (dropped++ == 0) tell_at_the_end();
+        if (b.dropped.value++ == 0) tell_at_the_end();
         return;
     }
     b.keys[(b.first + b.count++) % b.keys.size()] = key;
@@ -54,7 +50,7 @@ bool waiting() {
 
 int next_code() {
     // The program makes room: the flood, if there was one, is over.
-    if (dropped.load() != 0) tell_dropped();
+    if (pc::machine.keyboard.dropped.value.load() != 0) tell_dropped();
     pc::KeyBuffer& b = pc::machine.keyboard;
     if (b.second_code >= 0) {
         const int code = b.second_code;
