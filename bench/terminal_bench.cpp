@@ -11,7 +11,7 @@
 #include "pc/machine.h"
 #include "picture.h"
 #include "platform.h"
-#include "terminal/graphics.h"
+#include "terminal/graphics_painter.h"
 #include "video/presenter.h"
 
 #include <benchmark/benchmark.h>

@@ -67,8 +67,9 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
   ""
   "Its screens are in Ukrainian, and it looks and behaves as it did on a VGA PC:"
   "a title page in text mode, a graphics menu, the diagram with its moving"
-  "dashes, and the legend page. It runs in a window, or headless with scripted"
-  "keys that save its screens as pictures.")
+  "dashes, and the legend page. It runs in a window, in a text terminal, or"
+  "headless with scripted keys that save its screens as pictures, and can"
+  "record the run as an animated GIF or an MP4 video.")
 set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)

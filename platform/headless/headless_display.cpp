@@ -10,10 +10,10 @@
 #include "process/data_dir.h"
 #include "process/ending.h"
 #include "process/output_file.h"
+#include "process/report.h"
 #include "video/render.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace host {
 namespace {
@@ -95,7 +95,7 @@ class HeadlessDisplay final : public Display {
 
     // The run goes on; its status tells that something asked for is missing.
     static void not_written(const std::string& path, const std::string& error) {
-        std::fprintf(stderr, "%s: %s: %s\n", program_name, path.c_str(), error.c_str());
+        report::warn("%s: %s", path.c_str(), error.c_str());
         ending::output_failed();
     }
 

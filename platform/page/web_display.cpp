@@ -15,12 +15,12 @@
 // clock stops, with the screen shown, until the page moves the stop on or types a key.
 #include "page/web_display.h"
 
+#include "live/live_wait.h"
 #include "page/file_watch.h"
 #include "page/web_keys.h"
 #include "pc/keyboard.h"
 #include "pc/machine.h"
 #include "pc/timer.h"
-#include "video/live_wait.h"
 #include "video/presenter.h"
 #include "video/render.h"
 
@@ -84,7 +84,7 @@ struct KeyText {
 namespace host {
 namespace {
 
-class WebDisplay final : public Display, private video::LiveScreen {
+class WebDisplay final : public Display, private live::LiveScreen {
   public:
     WebDisplay() : own_clock_(js_own_clock() != 0) { timer::keys_cut_delays(js_quick() != 0); }
 
@@ -118,7 +118,7 @@ class WebDisplay final : public Display, private video::LiveScreen {
   private:
     bool wait(std::int64_t until_us, bool for_key) {
         if (own_clock_) return wait_on_own_clock(until_us, for_key);
-        return video::wait_live(*this, presenter_, until_us, for_key);
+        return live::wait_live(*this, presenter_, until_us, for_key);
     }
 
     // Keys come by npp_web_key while the browser has its turn.

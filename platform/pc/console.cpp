@@ -9,10 +9,6 @@
 
 #include <unistd.h>
 
-#ifdef __EMSCRIPTEN__
-#include <emscripten.h>
-#endif
-
 #include <cstdarg>
 #include <cstdio>
 #include <string>
@@ -138,32 +134,6 @@ void standard_output(std::string_view bytes) {
     }
 }
 
-#ifdef __EMSCRIPTEN__
-// In a page the runtime's stdout is fixed; the page's runtime hands what is written to it to
-// npp_web_standard_output a byte at a time, undecoded (web_display.js).
-void catch_standard_output() {
-    std::setvbuf(stdout, nullptr, _IONBF, 0); // the console is unbuffered: output shows at once
-}
-#else
-namespace {
-
-ssize_t write_stdout(void*, const char* data, size_t size) {
-    standard_output(std::string_view(data, size));
-    return static_cast<ssize_t>(size);
-}
-
-} // namespace
-
-void catch_standard_output() {
-    cookie_io_functions_t io{};
-    io.write = write_stdout;
-    FILE* f = fopencookie(nullptr, "w", io);
-    if (!f) return; // then the program's output goes to the host terminal as it is
-    std::setvbuf(f, nullptr, _IONBF, 0); // the console is unbuffered: output shows at once
-    stdout = f;
-}
-#endif
-
 std::uint8_t attribute() {
     return con.attribute;
 }
@@ -172,14 +142,6 @@ int stdout_column() {
 }
 
 } // namespace console
-
-#ifdef __EMSCRIPTEN__
-// The program's standard output, a byte at a time, from the page's runtime.
-extern "C" EMSCRIPTEN_KEEPALIVE void npp_web_standard_output(int byte) {
-    const char c = static_cast<char>(byte);
-    console::standard_output(std::string_view(&c, 1));
-}
-#endif
 
 void textmode(int newmode) {
     vga::Adapter& a = screen;

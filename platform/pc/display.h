@@ -1,5 +1,6 @@
-// The one small interface between the emulated PC and whatever shows it to a person: a window,
-// or a virtual screen with a virtual clock and a scripted typist.
+// The one small interface between the emulated PC and whatever shows it: a window, a text
+// terminal, a web page, a virtual screen with a virtual clock and a scripted typist, or a
+// recording of any of them.
 #pragma once
 
 #include "process/program_name.h"

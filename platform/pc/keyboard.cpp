@@ -4,28 +4,20 @@
 #include "pc/display.h"
 #include "pc/timer.h"
 #include "platform.h"
-
-#ifndef __EMSCRIPTEN__
 #include "process/ending.h"
-#endif
-
-#include <atomic>
-#include <cstdio>
-#include <cstdlib>
+#include "process/report.h"
 
 namespace keyboard {
 namespace {
 
-// Keys dropped since the program last read: a held key or a paste can bring thousands, and a
-// line for each would bury everything else on standard error, so a flood is told once, when
-// the program reads again or the run ends. Atomic: a signal ends the run from its own thread.
-std::atomic<std::size_t> dropped{0};
-
+// A held key or a paste can bring thousands of keys to a full buffer, and a line for each would
+// bury everything else on standard error, so a flood is told once, when the program reads
+// again or the run ends.
 void tell_dropped() {
-    const std::size_t n = dropped.exchange(0);
+    const std::size_t n = pc::machine.keyboard.dropped.value.exchange(0);
     if (n == 0) return;
-    std::fprintf(stderr, "%s: keyboard buffer full (%zu keys): %zu key%s dropped\n",
-                 host::program_name, capacity, n, n == 1 ? "" : "s");
+    report::warn("keyboard buffer full (%zu keys): %zu key%s dropped", capacity, n,
+                 n == 1 ? "" : "s");
 }
 
 // A flood that the program never reads past is told as the run ends, however it ends.
@@ -33,15 +25,11 @@ void tell_at_the_end() {
     static bool arranged = false;
     if (arranged) return;
     arranged = true;
-#ifdef __EMSCRIPTEN__
-    std::atexit(tell_dropped);
-#else
     ending::at_end(tell_dropped);
     ending::at_signal([] {
         tell_dropped();
         return true;
     });
-#endif
 }
 
 } // namespace
@@ -49,7 +37,7 @@ void tell_at_the_end() {
 void press(Key key) {
     pc::KeyBuffer& b = pc::machine.keyboard;
     if (b.count >= b.keys.size()) {
-        if (dropped++ == 0) tell_at_the_end();
+        if (b.dropped.value++ == 0) tell_at_the_end();
         return;
     }
     b.keys[(b.first + b.count++) % b.keys.size()] = key;
@@ -62,7 +50,7 @@ bool waiting() {
 
 int next_code() {
     // The program makes room: the flood, if there was one, is over.
-    if (dropped.load() != 0) tell_dropped();
+    if (pc::machine.keyboard.dropped.value.load() != 0) tell_dropped();
     pc::KeyBuffer& b = pc::machine.keyboard;
     if (b.second_code >= 0) {
         const int code = b.second_code;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -140,11 +141,26 @@ struct Key {
 
 // The keyboard buffer: keys in the order typed, and the second code of an extended key whose 0
 // getch has already given.
+// A count that another thread may take while this one counts (a signal ends the run on a thread
+// of its own), set back to 0 with the rest of the machine.
+struct SharedCount {
+    std::atomic<std::size_t> value{0};
+    SharedCount() = default;
+    SharedCount(const SharedCount&) = delete;
+    SharedCount& operator=(const SharedCount& other) {
+        value.store(other.value.load());
+        return *this;
+    }
+    ~SharedCount() = default;
+};
+
 struct KeyBuffer {
     static constexpr std::size_t capacity = 256; // keys, an extended key counting as one
     std::array<Key, capacity> keys{};
     std::size_t first = 0, count = 0;
     int second_code = -1;
+    // Keys dropped on a full buffer since the program last read, told once (keyboard.cpp).
+    SharedCount dropped;
 };
 
 struct Machine {

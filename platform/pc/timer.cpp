@@ -1,5 +1,5 @@
-// The program's clock and delay. The clock is the display's: a real one in the window, a
-// virtual one that only delays move when headless.
+// The program's clock and delay. The clock is the display's: the host's in the window, the
+// terminal and the page, a virtual one that only delays move when headless.
 #include "pc/timer.h"
 
 #include "pc/display.h"

@@ -1,7 +1,7 @@
 // Choosing the directory the program's files are read from, and moving into it.
 #include "process/data_dir.h"
 
-#include "process/program_name.h"
+#include "process/report.h"
 
 #include <unistd.h>
 
@@ -88,8 +88,7 @@ Choice choose(const std::optional<std::filesystem::path>& given,
 }
 
 std::string not_found_message(const Choice& choice) {
-    std::string line = host::program_name;
-    line += ": vga.drv is not in ";
+    std::string line = "vga.drv is not in ";
     for (std::size_t i = 0; i < choice.looked.size(); ++i) {
         if (i > 0) line += " or ";
         line += choice.looked[i].string();
@@ -112,15 +111,14 @@ bool enter(const std::optional<std::filesystem::path>& given, std::string& error
     }
     const Choice c = choose(given, started_in.empty() ? "." : started_in, program_directory(),
                             installed_places(), holds_driver);
-    if (!c.found) std::fprintf(stderr, "%s\n", not_found_message(c).c_str());
+    if (!c.found) report::warn("%s", not_found_message(c).c_str());
     if (::chdir(c.dir.c_str()) != 0) {
         if (given) {
             error = "--data " + given->string() + ": " + std::strerror(errno);
             return false;
         }
         // The installed directory held vga.drv a moment ago: run where we are, and say so.
-        std::fprintf(stderr, "%s: %s: %s\n", host::program_name, c.dir.c_str(),
-                     std::strerror(errno));
+        report::warn("%s: %s", c.dir.c_str(), std::strerror(errno));
     }
     return true;
 }

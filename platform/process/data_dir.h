@@ -26,7 +26,8 @@ Choice choose(const std::optional<std::filesystem::path>& given,
               const std::vector<std::filesystem::path>& installed,
               const std::function<bool(const std::filesystem::path&)>& has_driver);
 
-// The line for standard error when vga.drv was not found, naming every place looked in.
+// What is told (after the program's name) when vga.drv was not found, naming every place
+// looked in.
 std::string not_found_message(const Choice& choice);
 
 // Makes the choice for this run (own: the executable's directory, so that a program built and

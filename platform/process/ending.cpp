@@ -4,9 +4,9 @@
 // half made.
 #include "process/ending.h"
 
-#include "process/program_name.h"
+#include "process/host_terminal.h"
+#include "process/report.h"
 #include "process/signal_watch.h"
-#include "process/terminal.h"
 #include "process/unfinished.h"
 
 #include <pthread.h>
@@ -95,8 +95,7 @@ bool flushed(FILE* f) {
     errno = 0;
     if (std::fflush(f) == 0 && !std::ferror(f)) return true;
     const int number = errno;
-    std::fprintf(stderr, "%s: write error%s%s\n", host::program_name, number ? ": " : "",
-                 number ? std::strerror(number) : "");
+    report::warn("write error%s%s", number ? ": " : "", number ? std::strerror(number) : "");
     return false;
 }
 
@@ -135,9 +134,9 @@ void settle(int status, void* /*unused*/) {
 // Memory has run out: one line, and the run ends there, leaving nothing half made. Nothing
 // more is asked of the memory: the steps, which would need it, are not taken.
 [[noreturn]] void out_of_memory() {
-    std::fprintf(stderr, "%s: out of memory\n", host::program_name);
+    report::warn("out of memory");
     unfinished::remove_all(true);
-    terminal::restore_as_found();
+    host_terminal::restore_as_found();
     if (standard_output) std::fflush(standard_output);
     _exit(exit_status::out_of_memory);
 }
@@ -163,7 +162,7 @@ void uncaught() {
 [[noreturn]] void end_by_signal(int sig) {
     const bool written = take_steps(true);
     unfinished::remove_all(true);
-    terminal::restore_as_found();
+    host_terminal::restore_as_found();
     if (!written) _exit(exit_status::output_not_written);
     // Ended by the signal itself, as without the thread.
     std::signal(sig, SIG_DFL);
@@ -181,7 +180,7 @@ void start() {
     standard_output = stdout;
     on_exit(settle, nullptr);
     runtime_end = std::set_terminate(uncaught);
-    terminal::remember();
+    host_terminal::remember();
     // Without memory for the signal thread's stack there is none for the run either.
     if (!signal_watch::start(end_by_signal)) out_of_memory();
 }

@@ -2,7 +2,6 @@
 #include "process/screenshot_dir.h"
 
 #include "process/data_dir.h"
-#include "process/program_name.h"
 
 #include <unistd.h>
 
@@ -118,8 +117,7 @@ Host host_here() {
 }
 
 std::string nowhere_message(const Choice& choice) {
-    std::string line = host::program_name;
-    line += ": cannot save the screen: no directory takes a new file (tried ";
+    std::string line = "cannot save the screen: no directory takes a new file (tried ";
     for (std::size_t i = 0; i < choice.tried.size(); ++i) {
         if (i > 0) line += ", ";
         line += choice.tried[i].string();

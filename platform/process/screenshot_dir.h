@@ -39,7 +39,8 @@ Choice choose(const Host& host);
 // system.
 Host host_here();
 
-// The line for standard error when no directory took the screenshot, naming those tried.
+// What is told (after the program's name) when no directory took the screenshot, naming those
+// tried.
 std::string nowhere_message(const Choice& choice);
 
 } // namespace screenshot_dir

@@ -2,7 +2,7 @@
 // sent to the thread whose write met a closed pipe, and SIGABRT from abort().
 #include "process/signal_watch.h"
 
-#include "process/terminal.h"
+#include "process/host_terminal.h"
 #include "process/unfinished.h"
 
 #include <pthread.h>
@@ -47,7 +47,7 @@ void pass_on(int sig) {
 // as it was found.
 void end_at_once(int sig) {
     unfinished::remove_all_in_handler();
-    terminal::restore_as_found();
+    host_terminal::restore_as_found();
     raise(sig); // the handler was reset: this time the signal ends the process
 }
 

@@ -3,8 +3,8 @@
 #include "recording/recording_display.h"
 
 #include "process/ending.h"
+#include "process/report.h"
 
-#include <cstdio>
 #include <mutex>
 #include <optional>
 
@@ -19,16 +19,13 @@ struct Recording {
     std::unique_ptr<Display> shown;
     bool real_clock;
     bool pass_only;
-    std::int64_t start_us = 0; // the display's moment that is the recording's 0
+    std::int64_t start_us = 0;               // the display's moment that is the recording's 0
     std::optional<std::int64_t> pass_end_us; // where such a pass ended, in the recording's clock
 
     // The display's clock as the recording's.
     std::int64_t now() const { return shown->now() - start_us; }
 
-    void report() const {
-        std::fprintf(stderr, "%s: cannot record the run: %s\n", program_name,
-                     recorder->error().c_str());
-    }
+    void report() const { report::warn("cannot record the run: %s", recorder->error().c_str()); }
 
     // A signal ends the run: the screen is not looked at again, the recording ends with the
     // last screen sampled.

@@ -1,23 +1,19 @@
-// The port's start: the command line, the choice of display, and the program's standard output
-// handed to the console.
+// The native start: the command line, the choice of display, and the program's standard output
+// handed to the console. The page has a start of its own (page/page_start.cpp).
+#include "headless/headless_display.h"
+#include "headless/script.h"
 #include "pc/console.h"
 #include "pc/display.h"
 #include "pc/timer.h"
 #include "platform.h"
-
-#ifdef __EMSCRIPTEN__
-#include "page/web_display.h"
-#else
-#include "headless/headless_display.h"
-#include "headless/script.h"
 #include "process/data_dir.h"
 #include "process/ending.h"
+#include "process/report.h"
 #include "recording/recorder.h"
 #include "recording/recording_display.h"
 #include "start/options.h"
 #include "terminal/terminal_display.h"
 #include "window/sdl_display.h"
-#endif
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -40,7 +36,6 @@ void finish_display() {
     display().finish();
 }
 
-#ifndef __EMSCRIPTEN__
 // A standard stream that whoever started us closed would be the next descriptor opened: the
 // X connection, say, which the diagnostics on standard error would then corrupt. /dev/null
 // takes its place, opened the other way round, so that the stream stays what a closed one is:
@@ -57,26 +52,14 @@ void keep_standard_streams_open() {
 }
 
 [[noreturn]] void bad_usage(const std::string& message) {
-    std::fprintf(stderr, "%s: %s\n(npp-mnemo --help lists the options)\n", program_name,
+    report::fail(exit_status::bad_option, "%s\n(npp-mnemo --help lists the options)",
                  message.c_str());
-    ending::end_run(exit_status::bad_option);
 }
-#endif
 
 } // namespace
 
 } // namespace host
 
-#ifdef __EMSCRIPTEN__
-// In a page there is no command line, and the program's files are in the page's own file
-// system, in the directory it starts in: the page is the display.
-void hostinit(int, char**) {
-    using namespace host;
-    use_display(make_web_display());
-    console::catch_standard_output();
-    std::atexit(finish_display);
-}
-#else
 void hostinit(int argc, char** argv) {
     using namespace host;
     keep_standard_streams_open();
@@ -125,10 +108,8 @@ void hostinit(int argc, char** argv) {
                                           given.record_mp4 ? recorder::Options::Format::mp4
                                                            : recorder::Options::Format::gif},
                                          error);
-        if (!recording) {
-            std::fprintf(stderr, "%s: cannot record the run: %s\n", program_name, error.c_str());
-            ending::end_run(exit_status::bad_option);
-        }
+        if (!recording)
+            report::fail(exit_status::bad_option, "cannot record the run: %s", error.c_str());
     }
 
     // The terminal when asked for, or when no graphical display is named, nothing asks for the
@@ -146,4 +127,3 @@ void hostinit(int argc, char** argv) {
     console::catch_standard_output();
     ending::at_end(finish_display);
 }
-#endif

@@ -2,7 +2,7 @@
 // picture.
 #pragma once
 
-#include "terminal/graphics.h"
+#include "terminal/graphics_painter.h"
 
 #include <string>
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "pc/machine.h"
-#include "terminal/graphics.h"
+#include "terminal/graphics_painter.h"
 
 #include <vector>
 

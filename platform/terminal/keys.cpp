@@ -136,9 +136,12 @@ Read Reader::keys(std::int64_t now_us, bool force) {
             std::size_t nargs = 16;
             unsigned long command = 0;
             if (termkey_interpret_csi(tk, &key, args, &nargs, &command) != TERMKEY_RES_KEY) break;
-            if (command == ('?' << 8 | 'c')) read.attributes = true;
-            if (command == ('?' << 8 | 'c'))
-                for (std::size_t i = 0; i < nargs; ++i) read.sixel = read.sixel || args[i] == 4;
+            // CSI ? class ; attribute ... c: the first number is the terminal's class (a VT132
+            // answers 4), the attributes follow it.
+            if (command == ('?' << 8 | 'c')) {
+                read.attributes = true;
+                for (std::size_t i = 1; i < nargs; ++i) read.sixel = read.sixel || args[i] == 4;
+            }
             if (command == 't' && nargs == 3 && args[0] == 6 && args[1] > 0 && args[2] > 0) {
                 read.cell_height = static_cast<int>(args[1]);
                 read.cell_width = static_cast<int>(args[2]);

@@ -4,17 +4,18 @@
 // bytes, a resize, and the next present or delay's end.
 #include "terminal/terminal_display.h"
 
+#include "live/live_clock.h"
+#include "live/live_wait.h"
 #include "pc/keyboard.h"
 #include "pc/machine.h"
 #include "process/ending.h"
+#include "process/host_terminal.h"
+#include "process/report.h"
 #include "process/signal_watch.h"
-#include "process/terminal.h"
 #include "process/write_all.h"
-#include "terminal/graphics.h"
+#include "terminal/graphics_painter.h"
 #include "terminal/keys.h"
 #include "terminal/text_screen.h"
-#include "video/live_clock.h"
-#include "video/live_wait.h"
 #include "video/presenter.h"
 
 #include <fcntl.h>
@@ -96,31 +97,31 @@ terminal_graphics::Terminal measured(terminal_graphics::Terminal t) {
 }
 
 // The text pages go out as cells: the presenter draws no picture of them.
-class TerminalDisplay final : public video::LiveDisplay {
+class TerminalDisplay final : public live::LiveDisplay {
   public:
     TerminalDisplay() : LiveDisplay(false) {}
 
     bool detect() override {
         if (::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO)) return true;
-        std::fprintf(stderr, "%s: no terminal to show the screen in (standard %s is not one)\n",
-                     program_name, ::isatty(STDIN_FILENO) ? "output" : "input");
+        report::warn("no terminal to show the screen in (standard %s is not one)",
+                     ::isatty(STDIN_FILENO) ? "output" : "input");
         return false;
     }
 
     void open() override {
         if (open_) return;
         open_ = true;
-        terminal::take_keys_raw();
-        terminal::leave_screen_with(goodbye);
+        host_terminal::take_keys_raw();
+        host_terminal::leave_screen_with(goodbye);
         ending::at_signal([] {
             // The present being written is let finish, unless the terminal takes nothing;
             // then no more is written.
             [[maybe_unused]] const bool held =
                 output_lock().try_lock_for(std::chrono::milliseconds(500));
-            terminal::restore_as_found();
+            host_terminal::restore_as_found();
             return true;
         });
-        continues_ = terminal::continued_so_far();
+        continues_ = host_terminal::continued_so_far();
         watch_resizes();
         terminal_ = measured(terminal_);
         std::string first = hello;
@@ -136,7 +137,7 @@ class TerminalDisplay final : public video::LiveDisplay {
             // The pictures kept apart from the cells go too, on every way out, before the
             // main screen comes back. Never freed: the end's restore writes it, on a signal.
             static const std::string* farewell = new std::string("\x18" + erase + (goodbye + 1));
-            terminal::leave_screen_with(farewell->c_str());
+            host_terminal::leave_screen_with(farewell->c_str());
         }
         presenter_.redraw_all();
     }
@@ -146,7 +147,7 @@ class TerminalDisplay final : public video::LiveDisplay {
     void finish() override {
         if (!open_) return;
         const std::lock_guard<std::timed_mutex> hold(output_lock());
-        terminal::restore_as_found();
+        host_terminal::restore_as_found();
     }
 
   private:
@@ -157,7 +158,7 @@ class TerminalDisplay final : public video::LiveDisplay {
         action.sa_flags = SA_RESTART;
         sigemptyset(&action.sa_mask);
         sigaction(SIGWINCH, &action, nullptr);
-        terminal::tell_continues_to(resized_pipe[1]);
+        host_terminal::tell_continues_to(resized_pipe[1]);
     }
 
     // The answers to the queries, read for a moment: keys typed meanwhile are kept.
@@ -179,7 +180,7 @@ class TerminalDisplay final : public video::LiveDisplay {
             while (::read(resized_pipe[0], drained, sizeof drained) > 0) any = true;
             if (any) resize(measured(terminal_));
         }
-        if (terminal::continued_so_far() != continues_) come_back();
+        if (host_terminal::continued_so_far() != continues_) come_back();
         for (;;) {
             pollfd in{STDIN_FILENO, POLLIN, 0};
             if (::poll(&in, 1, 0) != 1) break;
@@ -191,7 +192,7 @@ class TerminalDisplay final : public video::LiveDisplay {
 
     // Back from a stop: the shell had the terminal meanwhile, in its main screen.
     void come_back() {
-        continues_ = terminal::continued_so_far();
+        continues_ = host_terminal::continued_so_far();
         send(hello);
         redraw();
     }
@@ -211,7 +212,7 @@ class TerminalDisplay final : public video::LiveDisplay {
         for (const keyboard::Key& key : read.keys) keyboard::press(key);
         if (read.interrupt) end_as_by(SIGINT);
         // Ctrl+Z, as a terminal's programs take it: the shell gets the terminal until fg.
-        if (read.stop && terminal::stop_for_the_shell()) come_back();
+        if (read.stop && host_terminal::stop_for_the_shell()) come_back();
         attributes_ = attributes_ || read.attributes;
         terminal_graphics::Terminal t = terminal_;
         if (read.cell_width > 0 && t.cell_width == 0) {

@@ -4,7 +4,7 @@
 // what was sent go out.
 #pragma once
 
-#include "terminal/graphics.h"
+#include "terminal/graphics_painter.h"
 #include "terminal/graphics_pen.h"
 #include "video/presenter.h"
 

@@ -2,9 +2,10 @@
 // those it last drew, the cursor and blink turns, the pacing of presents.
 #include "video/presenter.h"
 
+#include "process/exit_status.h"
+#include "process/report.h"
+
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 
 namespace video {
 namespace {
@@ -28,9 +29,10 @@ Presenter::Presenter(std::int64_t frame_gap_us, bool text_pictures)
       text_(blank(render::text_width, render::text_height)) {
     const auto slot = vga::claim_damage_slot();
     if (!slot) {
-        // As many consumers as slots is a fault of the platform's own, never of a run.
-        std::fputs("the screen has more consumers than its damage has slots\n", stderr);
-        std::abort();
+        // More consumers than slots is a fault of the platform's own, never of a run: told, and
+        // the run ended through the one way out, in every build.
+        report::fail(exit_status::failed_start,
+                     "the screen has more consumers than its damage has slots");
     }
     slot_ = *slot;
 }

@@ -1,6 +1,7 @@
-// What one consumer of the emulated screen (a window, a page, a recording) must draw, and when:
-// the screen's changes since that consumer last drew it, turned into the rectangles of the
-// screen's picture drawn anew. The consumer only puts those rectangles where it shows them.
+// What one consumer of the emulated screen (a window, a terminal, a page, a recording) must
+// draw, and when: the screen's changes since that consumer last drew it, turned into the
+// rectangles of the screen's picture drawn anew. The consumer only puts those rectangles where
+// it shows them.
 #pragma once
 
 #include "pc/machine.h"

@@ -3,7 +3,7 @@
 
 #include "pc/machine.h"
 #include "process/output_file.h"
-#include "process/program_name.h"
+#include "process/report.h"
 #include "process/screenshot_dir.h"
 
 #include <algorithm>
@@ -19,7 +19,6 @@ void save(render::Phases shown) {
 }
 
 void save(render::Phases shown, const screenshot_dir::Host& host) {
-    using host::program_name;
     // A place that took a new file but not its bytes (a full disk) is passed over from then
     // on, as one that takes no file is.
     std::vector<std::filesystem::path> failed;
@@ -29,7 +28,7 @@ void save(render::Phases shown, const screenshot_dir::Host& host) {
     };
     screenshot_dir::Choice place = screenshot_dir::choose(places);
     if (!place.dir) {
-        std::fprintf(stderr, "%s\n", screenshot_dir::nowhere_message(place).c_str());
+        report::warn("%s", screenshot_dir::nowhere_message(place).c_str());
         return;
     }
     const auto name = [](int n) { return "npp-mnemo-" + std::to_string(n) + ".png"; };
@@ -37,15 +36,15 @@ void save(render::Phases shown, const screenshot_dir::Host& host) {
     std::string png, error;
     if (!render::encode_png(render::frame(pc::machine.video, shown.blink_on, shown.cursor_on), png,
                             error)) {
-        std::fprintf(stderr, "%s: %s: %s\n", program_name, path.c_str(), error.c_str());
+        report::warn("%s: %s", path.c_str(), error.c_str());
         return;
     }
     for (; place.dir; place = screenshot_dir::choose(places)) {
         if (output_file::create_new(*place.dir, name, png, path, error)) {
-            std::fprintf(stderr, "%s: screen saved to %s\n", program_name, path.c_str());
+            report::warn("screen saved to %s", path.c_str());
             return;
         }
-        std::fprintf(stderr, "%s: %s: %s\n", program_name, path.c_str(), error.c_str());
+        report::warn("%s: %s", path.c_str(), error.c_str());
         failed.push_back(*place.dir);
     }
 }

@@ -2,11 +2,12 @@
 // own framebuffer at 4:3, the window's keys into the keyboard buffer, and the one wait.
 #include "window/sdl_display.h"
 
+#include "live/live_clock.h"
+#include "live/live_wait.h"
 #include "pc/keyboard.h"
 #include "pc/machine.h"
 #include "process/ending.h"
-#include "video/live_clock.h"
-#include "video/live_wait.h"
+#include "process/report.h"
 #include "video/presenter.h"
 #include "video/render.h"
 #include "video/scaler.h"
@@ -21,7 +22,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -44,18 +44,18 @@ bool connection_lost = false;
 
 // Another program destroyed the window: as if it had been closed.
 [[noreturn]] void window_gone() {
-    std::fprintf(stderr, "%s: the window is gone: another program destroyed it\n", program_name);
+    report::warn("the window is gone: another program destroyed it");
     window_closed();
 }
 
 [[noreturn]] void fail(const std::string& what) {
     // An SDL call that failed because the window was destroyed under it.
     if (x11_window::gone()) window_gone();
-    std::fprintf(stderr, "%s: %s: %s\n", program_name, what.c_str(), SDL_GetError());
-    ending::end_run(exit_status::failed_start); // the display's goodbye closes the window
+    // The display's goodbye closes the window.
+    report::fail(exit_status::failed_start, "%s: %s", what.c_str(), SDL_GetError());
 }
 
-class WindowDisplay final : public video::LiveDisplay {
+class WindowDisplay final : public live::LiveDisplay {
   public:
     explicit WindowDisplay(const WindowOptions& options) : options_(options) {}
 
@@ -202,8 +202,7 @@ class WindowDisplay final : public video::LiveDisplay {
     void toggle_fullscreen() {
         const bool on = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN;
         if (SDL_SetWindowFullscreen(window_, on ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
-            std::fprintf(stderr, "%s: cannot switch full screen: %s\n", program_name,
-                         SDL_GetError());
+            report::warn("cannot switch full screen: %s", SDL_GetError());
         else if (on)
             x11_window::unfill_unmanaged();
         else
@@ -228,9 +227,8 @@ class WindowDisplay final : public video::LiveDisplay {
             int w = 0, h = 0;
             SDL_GetWindowSize(window_, &w, &h);
             largest_side_ = std::max(std::min(largest_side_, std::max(w, h)) / 2, vga::width);
-            std::fprintf(stderr, "%s: cannot draw in a window of %d x %d (%s): made %d x %d\n",
-                         program_name, w, h, SDL_GetError(), std::min(w, largest_side_),
-                         std::min(h, largest_side_));
+            report::warn("cannot draw in a window of %d x %d (%s): made %d x %d", w, h,
+                         SDL_GetError(), std::min(w, largest_side_), std::min(h, largest_side_));
             SDL_SetWindowMaximumSize(window_, largest_side_, largest_side_);
             keep_within_largest();
             surface = SDL_GetWindowSurface(window_);

@@ -3,7 +3,7 @@
 #include "window/sdl_start.h"
 
 #include "pc/machine.h"
-#include "process/program_name.h"
+#include "process/report.h"
 #include "video/scaler.h"
 
 #include <SDL.h>
@@ -48,15 +48,13 @@ Size largest_in(const SDL_Rect& area) {
 } // namespace
 
 bool start_video() {
-    using host::program_name;
     // Without a display named there is no screen to show on, and the program takes its
     // failure path on the terminal.
     const char* x_display = named("DISPLAY");
     const char* wayland_display = named("WAYLAND_DISPLAY");
     const bool driver_named = named("SDL_VIDEODRIVER") != nullptr;
     if (!x_display && !wayland_display && !driver_named) {
-        std::fprintf(stderr, "%s: no display to open a window on (DISPLAY is not set)\n",
-                     program_name);
+        report::warn("no display to open a window on (DISPLAY is not set)");
         return false;
     }
     // Only the drivers of the displays named, and so only drivers that show a window to a
@@ -78,7 +76,7 @@ bool start_video() {
                 why += std::string(why.empty() ? "cannot" : ", nor") +
                        " connect to Wayland display " + wayland_display;
         }
-        std::fprintf(stderr, "%s: no window: %s\n", program_name, why.c_str());
+        report::warn("no window: %s", why.c_str());
         return false;
     }
     // On X11, the window's own framebuffer (a shared-memory image): else SDL goes through
@@ -102,10 +100,9 @@ Placement first_placement(int scale) {
         if (fits(asked, *area))
             size = asked;
         else
-            std::fprintf(stderr,
-                         "%s: --scale %d does not fit the desktop's work area (%d x %d): the "
-                         "window opens at %d x %d\n",
-                         host::program_name, scale, area->w, area->h, size.width, size.height);
+            report::warn("--scale %d does not fit the desktop's work area (%d x %d): the window "
+                         "opens at %d x %d",
+                         scale, area->w, area->h, size.width, size.height);
     }
     // A window manager puts the top of the frame, title bar and all, where the window's top is
     // asked for: the two are centred together. Too tall for that, the title bar stays in reach.

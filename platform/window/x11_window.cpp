@@ -4,7 +4,7 @@
 #include "window/x11_window.h"
 
 #include "process/ending.h"
-#include "process/program_name.h"
+#include "process/report.h"
 
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
@@ -48,8 +48,7 @@ int on_error(::Display* d, XErrorEvent* e) {
 
 // Called by Xlib when the connection is gone; Xlib ends the process should it return.
 int on_io_error(::Display* /*d*/) {
-    std::fprintf(stderr, "%s: the window is gone: the X server closed the connection\n",
-                 host::program_name);
+    report::warn("the window is gone: the X server closed the connection");
     if (on_lost) on_lost();
     ending::end_run(exit_status::normal);
 }
@@ -70,8 +69,8 @@ std::vector<unsigned long> values(::Window w, Atom property, Atom type, long mos
     unsigned long items = 0, left = 0;
     unsigned char* data = nullptr;
     std::vector<unsigned long> found;
-    if (XGetWindowProperty(display, w, property, 0, most, False, type, &got, &format, &items,
-                           &left, &data) == Success &&
+    if (XGetWindowProperty(display, w, property, 0, most, False, type, &got, &format, &items, &left,
+                           &data) == Success &&
         data && format == 32) {
         const auto* each = reinterpret_cast<const unsigned long*>(data);
         found.assign(each, each + items);

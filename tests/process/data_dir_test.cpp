@@ -160,10 +160,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Lookup, TheLineNamesEveryPlaceLookedIn) {
     EXPECT_EQ(data_dir::not_found_message({home, false, {home, share}}),
-              "npp-mnemo: vga.drv is not in /home/u/work or /usr/share/npp-mnemo (--data DIR "
+              "vga.drv is not in /home/u/work or /usr/share/npp-mnemo (--data DIR "
               "names the directory that holds vga.drv, 191.bmp and 58.bmp)");
     EXPECT_EQ(data_dir::not_found_message({mine, false, {mine}}),
-              "npp-mnemo: vga.drv is not in /srv/mine (--data DIR names the directory that "
+              "vga.drv is not in /srv/mine (--data DIR names the directory that "
               "holds vga.drv, 191.bmp and 58.bmp)");
 }
 

@@ -160,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Place, TheLineNamesEveryDirectoryTried) {
     EXPECT_EQ(screenshot_dir::nowhere_message({std::nullopt, {start, "/home/u"}}),
-              "npp-mnemo: cannot save the screen: no directory takes a new file (tried "
+              "cannot save the screen: no directory takes a new file (tried "
               "/work/start, /home/u)");
 }
 

@@ -3,7 +3,7 @@
 // its environment.
 #include "pc/driver_format.h"
 #include "support/png_file.h"
-#include "terminal/graphics.h"
+#include "terminal/graphics_painter.h"
 
 #include <gtest/gtest.h>
 #include <vterm.h>

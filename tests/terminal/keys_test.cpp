@@ -67,6 +67,9 @@ TEST(TerminalKeys, TheTerminalsAnswersAmongTheKeys) {
     read = reader.take("\x1b[?64;22c", 0);
     EXPECT_TRUE(read.attributes);
     EXPECT_FALSE(read.sixel) << "22 is colour, not sixel";
+    read = reader.take("\x1b[?4;2c", 0);
+    EXPECT_TRUE(read.attributes);
+    EXPECT_FALSE(read.sixel) << "4 first is the terminal's class, not sixel";
 }
 
 // A terminal whose name has no terminfo still has its ECMA-48 keys read.

@@ -12,7 +12,7 @@
 #include "pc/driver_format.h"
 #include "process/write_all.h"
 #include "support/run.h"
-#include "terminal/graphics.h"
+#include "terminal/graphics_painter.h"
 
 #include <poll.h>
 #include <sys/ioctl.h>

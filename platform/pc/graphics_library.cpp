@@ -5,6 +5,7 @@
 #include "pc/driver_file.h"
 #include "pc/machine.h"
 #include "platform.h"
+#include "process/report.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -75,9 +76,7 @@ void initgraph(int* graphdriver, int* graphmode, const char* pathtodriver) {
     const driver_file::Result loaded = driver_file::load(file);
     if (loaded.error != 0) {
         // The program shows the error's number and text; why, the person reads here.
-        if (!loaded.reason.empty())
-            std::fprintf(stderr, "%s: %s: %s\n", host::program_name, file.c_str(),
-                         loaded.reason.c_str());
+        if (!loaded.reason.empty()) report::warn("%s: %s", file.c_str(), loaded.reason.c_str());
         lib.result = loaded.error;
         *graphdriver = loaded.error;
         return;

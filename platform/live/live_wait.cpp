@@ -1,12 +1,12 @@
 // The wait of a live display.
-#include "video/live_wait.h"
+#include "live/live_wait.h"
 
+#include "live/live_clock.h"
 #include "pc/keyboard.h"
-#include "video/live_clock.h"
 
-namespace video {
+namespace live {
 
-bool wait_live(LiveScreen& screen, const Presenter& presenter, std::int64_t until_us,
+bool wait_live(LiveScreen& screen, const video::Presenter& presenter, std::int64_t until_us,
                bool for_key) {
     for (;;) {
         screen.take_events();
@@ -38,4 +38,4 @@ bool LiveDisplay::wait(std::int64_t until_us, bool for_key) {
     return wait_live(*this, presenter_, until_us, for_key);
 }
 
-} // namespace video
+} // namespace live

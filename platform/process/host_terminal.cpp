@@ -1,6 +1,6 @@
 // One key from the host terminal, for the prompt of a failed start-up, and the terminal put
 // back when the run ends.
-#include "process/terminal.h"
+#include "process/host_terminal.h"
 
 #include "process/signal_watch.h"
 
@@ -13,7 +13,7 @@
 #include <csignal>
 #include <cstring>
 
-namespace terminal {
+namespace host_terminal {
 namespace {
 
 // The terminal as the program found it, when standard input is one.
@@ -170,4 +170,4 @@ void remember() {
     sigaction(SIGCONT, &action, nullptr);
 }
 
-} // namespace terminal
+} // namespace host_terminal

@@ -2,7 +2,7 @@
 // restore when the run ends.
 #pragma once
 
-namespace terminal {
+namespace host_terminal {
 
 // Keeps the terminal as it is now, when standard input is one, for restore_as_found. From now
 // on a key being read in raw mode is still read so after a stop (Ctrl+Z, then fg), though the
@@ -39,4 +39,4 @@ bool stop_for_the_shell();
 // thread that ends the run on a signal.
 void restore_as_found();
 
-} // namespace terminal
+} // namespace host_terminal

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-namespace video {
+namespace live {
 
 class LiveScreen {
   public:
@@ -22,9 +22,10 @@ class LiveScreen {
     virtual void sleep(std::int64_t deadline, std::int64_t present_at) = 0;
 };
 
-// The display's wait_for_key (for_key) and wait_until (see host::Display): true once a key is queued (for_key) or the
-// clock has reached until_us.
-bool wait_live(LiveScreen& screen, const Presenter& presenter, std::int64_t until_us, bool for_key);
+// The display's wait_for_key (for_key) and wait_until (see host::Display): true once a key is
+// queued (for_key) or the clock has reached until_us.
+bool wait_live(LiveScreen& screen, const video::Presenter& presenter, std::int64_t until_us,
+               bool for_key);
 
 // A display that shows the screen live on this machine's own clock (the window, the terminal):
 // the program's clock counted from its making, with the timer slack tightened (see
@@ -41,10 +42,10 @@ class LiveDisplay : public host::Display, protected LiveScreen {
     explicit LiveDisplay(bool text_pictures = true);
 
     const std::int64_t start_us_; // the monotonic clock's moment that is the program's 0
-    Presenter presenter_;
+    video::Presenter presenter_;
 
   private:
     bool wait(std::int64_t until_us, bool for_key);
 };
 
-} // namespace video
+} // namespace live

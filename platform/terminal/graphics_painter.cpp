@@ -1,7 +1,7 @@
 // The painter: what changed since the last draw found pixel by pixel against the picture last
 // drawn, within what the presenter says changed, as the cells it shows in, gathered into boxes
 // of cells; each box drawn again as symbols or as one image.
-#include "terminal/graphics.h"
+#include "terminal/graphics_painter.h"
 
 #include "terminal/graphics_images.h"
 #include "terminal/graphics_pen.h"

@@ -1,8 +1,8 @@
 // The monotonic clock, its sleep, and the wait before a live display has opened.
-#include "video/live_clock.h"
+#include "live/live_clock.h"
 
 #include "pc/keyboard.h"
-#include "process/terminal.h"
+#include "process/host_terminal.h"
 
 #include <sys/prctl.h>
 
@@ -31,7 +31,7 @@ void sleep_until(std::int64_t until_us) {
 
 bool wait_unopened(std::int64_t start_us, std::int64_t until_us, bool for_key) {
     if (for_key) {
-        const int key = terminal::read_key();
+        const int key = host_terminal::read_key();
         if (key < 0) return false;
         keyboard::press({key, false});
     } else if (until_us > monotonic_us() - start_us) {
