@@ -3,6 +3,8 @@
 #include "support/png_file.h"
 #include "support/run.h"
 
+#include "start/recorded_help.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -152,16 +154,13 @@ INSTANTIATE_TEST_SUITE_P(
                       ClosedOutput{"VersionFull", "exec \"$0\" --version >/dev/full", full}),
     [](const auto& info) { return info.param.name; });
 
-TEST(Runner, HelpPrintsTheUsageAndRunsNothing) {
+// The recorded text (recorded_help.h says how to refresh it), naming where this build installs.
+TEST(Runner, HelpPrintsTheRecordedTextAndRunsNothing) {
     TempDir dir;
     const RunResult r = run_program(dir.path(), {"--help"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out.rfind("usage: npp-mnemo", 0), 0u) << r.out;
-    for (const char* word :
-         {"--headless", "--keys LIST", "wait:MS", "shot:PATH", "dump:PATH", "--data DIR",
-          "--version", NPP_INSTALLED_DATA_DIR, "Up and Down", "Enter", "Esc", "Alt+Enter", "F12",
-          "Exit status:", "  3     an output asked for"})
-        EXPECT_NE(r.out.find(word), std::string::npos) << word;
+    const std::string why = help_mismatch(r.out, NPP_INSTALLED_DATA_DIR);
+    EXPECT_TRUE(why.empty()) << why;
     EXPECT_EQ(r.err, "");
     EXPECT_TRUE(empty_directory(dir.path()));
 }
