@@ -168,6 +168,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadToken{"DeleteCharacter", "\x7f", "bad key in key list: '\\x7f' is a control character"},
         BadToken{"C1ControlCharacter", "\xc2\x85",
                  "bad key in key list: '\\xc2\\x85' is a control character"},
+        BadToken{"EscapeSequence", "\x1b[2J", "unknown key in key list: '\\x1b[2J'"},
         BadToken{"EscapeSequenceInAWord", "ab\x1b[31m", "unknown key in key list: 'ab\\x1b[31m'"},
         BadToken{"BadBytesInAWord",
                  "a\xff\xfe"

@@ -3,6 +3,8 @@
 // the keys left to the browser.
 #include "page/web_keys.h"
 
+#include "support/keys.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -10,17 +12,14 @@
 
 namespace {
 
+using testing_support::describe;
+
 struct Case {
     const char* key;
     const char* code;
     bool ctrl, alt, shift, meta;
     std::optional<keyboard::Key> expected;
 };
-
-std::string describe(const std::optional<keyboard::Key>& k) {
-    if (!k) return "none";
-    return (k->extended ? "0 " : "") + std::to_string(k->code);
-}
 
 } // namespace
 

@@ -1,5 +1,6 @@
 // Drawing BMP pictures: placement, row sizes, odd widths, colours through the map, and what
 // damaged, missing or hostile files do, each shown with a small file written by the test.
+#include "support/bytes.h"
 #include "support/run.h"
 #include "support/test_display.h"
 
@@ -20,15 +21,6 @@ namespace {
 
 // The screen's colour for each pixel value of a picture.
 constexpr int colour_of[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
-
-void put16(std::string& s, std::size_t at, unsigned v) {
-    s[at] = static_cast<char>(v & 0xFF);
-    s[at + 1] = static_cast<char>(v >> 8);
-}
-void put32(std::string& s, std::size_t at, unsigned v) {
-    put16(s, at, v & 0xFFFF);
-    put16(s, at + 2, v >> 16);
-}
 
 struct Bmp {
     unsigned width = 8, height = 4, bpp = 4;

@@ -23,17 +23,11 @@ const std::string damaged = "Помилка графiчного режиму т�
 const std::string hint =
     " (--data DIR names the directory that holds vga.drv, 191.bmp and 58.bmp)\n";
 
-void add_program_files(const TempDir& dir, const fs::path& sub = "") {
-    fs::create_directories(dir.path() / sub);
-    for (const std::string& f : run_files)
-        fs::copy_file(fs::path(NPP_RUN_DIR) / f, dir.path() / sub / f);
-}
-
 // The menu as a run from the build's own run directory shows it.
 const std::string& menu_shot() {
     static const std::string shot = [] {
         TempDir dir;
-        add_program_files(dir);
+        dir.add_run_files();
         const RunResult r = run_headless(dir.path(), "x,shot:menu.png,esc");
         EXPECT_EQ(r.status, 0) << r.err;
         return read_file(dir / "menu.png");
@@ -86,8 +80,8 @@ TEST_P(LookupRunTest, ReadsTheFilesFromTheChosenDirectory) {
         GTEST_SKIP() << "the program is installed in " NPP_INSTALLED_DATA_DIR;
     TempDir dir;
     fs::create_directories(dir / "start");
-    if (c.files_in_start) add_program_files(dir, "start");
-    if (c.files_in_other) add_program_files(dir, "other");
+    if (c.files_in_start) add_program_files(dir / "start");
+    if (c.files_in_other) add_program_files(dir / "other");
     fs::create_directories(dir / "empty");
     if (c.damaged_driver_in_start) write_file(dir / "start" / "vga.drv", "not a driver");
     std::vector<std::string> args = c.data;
@@ -179,7 +173,7 @@ TEST(DataOption, ADirectoryThatIsNotThereIsABadCommandLine) {
 // Relative paths of the key list are the start directory's, not the data directory's.
 TEST(DataOption, ShotsAndDumpsLandWhereTheRunStarted) {
     TempDir dir;
-    add_program_files(dir, "data");
+    add_program_files(dir / "data");
     fs::create_directories(dir / "start" / "sub");
     const RunResult r = run_program(dir / "start", {"--data", "../data", "--headless", "--keys",
                                                     "x,shot:menu.png,dump:sub/menu.txt,shot:" +

@@ -2,6 +2,7 @@
 // symbolic link loop, a file that cannot be read, a picture cut short. The run never waits on
 // one; it takes the path of a file that could not be opened, and one line on standard error
 // says why.
+#include "support/bytes.h"
 #include "support/run.h"
 
 #include <gtest/gtest.h>
@@ -109,10 +110,6 @@ INSTANTIATE_TEST_SUITE_P(Kinds, DriverKindTest, ::testing::ValuesIn(kinds),
 // The menu's screen dumped, the run ended with Esc.
 const std::string menu_keys = "x,dump:menu.txt,esc";
 
-void add_program_files(const TempDir& dir) {
-    dir.add_run_files();
-}
-
 class PictureKindTest : public ::testing::TestWithParam<Kind> {};
 
 // In the menu picture's place: the menu as it is when 58.bmp is missing ("-1" written where
@@ -121,13 +118,13 @@ TEST_P(PictureKindTest, IsTakenForAFileThatCouldNotBeOpenedAndSaysWhy) {
     const Kind& k = GetParam();
     if (!k.readable_by_root && ::geteuid() == 0) GTEST_SKIP() << "root reads any file";
     TempDir missing;
-    add_program_files(missing);
+    missing.add_run_files();
     fs::remove(missing / "58.bmp");
     const RunResult without = run_headless(missing.path(), menu_keys);
     ASSERT_EQ(without.err, "npp-mnemo: 58.bmp: No such file or directory\n");
 
     TempDir dir;
-    add_program_files(dir);
+    dir.add_run_files();
     fs::remove(dir / "58.bmp");
     k.make(dir / "58.bmp");
     FifoRescue rescue(dir / "58.bmp");
@@ -151,10 +148,6 @@ std::string diagram() {
     return read_file(fs::path(NPP_RUN_DIR) / "191.bmp");
 }
 
-void put32(std::string& s, std::size_t at, std::uint32_t v) {
-    for (int k = 0; k < 4; ++k) s[at + k] = static_cast<char>(v >> 8 * k);
-}
-
 struct CutPicture {
     const char* name;
     std::function<std::string()> bytes; // of 191.bmp
@@ -169,7 +162,7 @@ class CutPictureTest : public ::testing::TestWithParam<CutPicture> {};
 TEST_P(CutPictureTest, SaysHowManyRowsTheFileHeld) {
     ASSERT_EQ(diagram().size(), diagram_data_at + 480 * diagram_row) << "not the build's 191.bmp";
     TempDir dir;
-    add_program_files(dir);
+    dir.add_run_files();
     write_file(dir / "191.bmp", GetParam().bytes());
     const RunResult r = run_headless(dir.path(), "x,enter,esc");
     EXPECT_EQ(r.status, 0);

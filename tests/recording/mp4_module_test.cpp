@@ -21,9 +21,7 @@ struct Tree {
     Tree() {
         fs::create_directories(dir / "bin");
         fs::copy_file(NPP_BINARY, binary);
-        fs::create_directories(run);
-        for (const std::string& name : run_files)
-            fs::copy_file(fs::path(NPP_RUN_DIR) / name, run / name);
+        add_program_files(run);
     }
     // Where the program looks for its module: where the build's module is from the build's
     // program.

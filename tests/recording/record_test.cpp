@@ -143,9 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
 // directory; the file is complete when the run ends, and nothing else is left.
 TEST(Recording, ARelativeNameLandsWhereTheRunStarted) {
     TempDir dir;
-    std::filesystem::create_directory(dir / "data");
-    for (const std::string& name : run_files)
-        std::filesystem::copy_file(std::filesystem::path(NPP_RUN_DIR) / name, dir / "data" / name);
+    add_program_files(dir / "data");
     const RunResult r = run_program(
         dir.path(), {"--data", "data", "--headless", "--keys", "x", "--record", "run.gif"});
     EXPECT_EQ(r.status, 0) << r.err;

@@ -2,6 +2,8 @@
 // gives, and --help made from the same table of options.
 #include "start/options.h"
 
+#include "start/recorded_help.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +16,7 @@ namespace {
 
 using options::Options;
 using Action = Options::Action;
+using testing_support::help_mismatch;
 
 options::Parsed parse(const std::vector<std::string>& args) {
     const std::vector<std::string_view> views(args.begin(), args.end());
@@ -448,76 +451,12 @@ TEST(Help, ShowsOnlyOptionsThatAreTaken) {
     }
 }
 
-// The part of --help that the table makes, byte for byte: the help in one column two blanks
-// after the longest option, the window's, the terminal's and the headless run's options under
-// their headings.
-TEST(Help, ShowsTheOptionsUnderTheirHeadingsInOneColumn) {
-    const std::string text = options::help("/opt/npp/share/npp-mnemo");
-    const std::size_t first = text.find("\n\n  --data");
-    const std::size_t keys = text.find("\n\nKeys:\n");
-    ASSERT_NE(first, std::string::npos);
-    ASSERT_NE(keys, std::string::npos);
-    // What a key list may hold, a text of its own, comes under --keys as it is.
-    const auto keys_option = std::find_if(options::table().begin(), options::table().end(),
-                                          [](const auto& o) { return o.name == "--keys"; });
-    ASSERT_NE(keys_option, options::table().end());
-    const std::string_view keys_more = keys_option->more;
-    EXPECT_TRUE(keys_more.starts_with("                      a key name")) << keys_more;
-    const std::string want =
-        "  --data DIR          read the program's files from DIR\n"
-        "  --record FILE       record the run, as FILE.gif or FILE.mp4, at the program's own pace\n"
-        "  --record-pass FILE  record one pass of the animation alone, headless, as a seamless "
-        "loop\n"
-        "  --record-once       make the recording play once (it loops for ever otherwise)\n"
-        "  --record-scale N    record each pixel as an N x N block, N from 1 (the default) to 8 "
-        "(4 for MP4)\n"
-        "  --quick             a key typed during the animation ends its pass at once\n"
-        "\n"
-        "Window options:\n"
-        "  --scale N           show the 640 x 480 screen N times as large (default: as large as "
-        "fits)\n"
-        "  --fullscreen        start in full screen\n"
-        "\n"
-        "Terminal options:\n"
-        "  --terminal          show the run in this terminal (the default where no display is "
-        "named)\n"
-        "\n"
-        "Headless options:\n"
-        "  --headless          no window: a virtual screen and clock, keys typed from LIST\n"
-        "  --keys LIST         tokens separated by blanks or commas:\n" +
-        std::string(keys_more) +
-        "  --help              show this text\n"
-        "  --version           show the version\n";
-    EXPECT_EQ(text.substr(first + 2, keys + 1 - (first + 2)), want);
-}
-
-TEST(Help, NamesRecordInTheExitStatusesOfABadOptionAndAnOutputNotWritten) {
-    const std::string text = options::help("/opt/npp/share/npp-mnemo");
-    const std::size_t section = text.find("\nExit status:\n");
-    ASSERT_NE(section, std::string::npos);
-    const std::vector<std::string> lines = lines_of(text.substr(section));
-    const auto status = [&](const std::string& number) {
-        for (const std::string& line : lines)
-            if (line.starts_with("  " + number + " ")) return line;
-        return std::string();
-    };
-    EXPECT_EQ(status("2"), "  2     a bad option, or a --record FILE that cannot be made");
-    EXPECT_EQ(status("3"),
-              "  3     an output asked for (shot:, dump:, --record) could not be written");
-    for (const char* number : {"0", "1", "130"}) EXPECT_NE(status(number), "") << number;
-}
-
-// The data directory is the one given: the one the program really uses, whatever the build
-// named; the places are told in the order they are looked in.
-TEST(Help, StartsWithTheUsageAndNamesTheInstalledDataDirectory) {
-    const std::string text = options::help("/opt/npp/share/npp-mnemo");
-    EXPECT_TRUE(text.starts_with("usage: npp-mnemo [--data DIR]")) << text;
-    EXPECT_NE(text.find("from the directory\ngiven with --data, else from the first of these that "
-                        "holds vga.drv: the current\ndirectory, the program's own directory, the "
-                        "installed /opt/npp/share/npp-mnemo.\n"),
-              std::string::npos)
-        << text;
-    EXPECT_TRUE(text.ends_with("\n")) << text;
+// The whole text, as help.txt records it (recorded_help.h says how to refresh it), naming the
+// installed data directory given: the one the program really uses, whatever the build named.
+TEST(Help, IsTheRecordedTextNamingTheDataDirectoryGiven) {
+    const std::string why =
+        help_mismatch(options::help("/opt/npp/share/npp-mnemo"), "/opt/npp/share/npp-mnemo");
+    EXPECT_TRUE(why.empty()) << why;
 }
 
 } // namespace

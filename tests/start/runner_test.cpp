@@ -3,6 +3,8 @@
 #include "support/png_file.h"
 #include "support/run.h"
 
+#include "start/recorded_help.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -23,7 +25,7 @@ bool empty_directory(const std::filesystem::path& dir) {
 struct BadLine {
     const char* name;
     std::vector<std::string> args;
-    std::string problem; // the message's first line, after the program's name
+    std::string err; // the whole of standard error, DIR for the directory the run started in
     friend void PrintTo(const BadLine& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -37,77 +39,49 @@ TEST_P(BadCommandLine, IsNamedOnStandardErrorWithStatus2AndNothingRuns) {
     const RunResult r = run_program(dir.path(), c.args, "", binary_alone());
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "npp-mnemo: " + c.problem + "\n(npp-mnemo --help lists the options)\n");
+    std::string err = c.err;
+    if (const std::size_t at = err.find("DIR"); at != std::string::npos)
+        err.replace(at, 3, std::filesystem::canonical(dir.path()).string());
+    EXPECT_EQ(r.err, err);
     EXPECT_TRUE(empty_directory(dir.path())) << "files were written";
 }
 
-const std::string bad_scale = " (a whole number from 1 to 16)";
+// The one line of a line refused, and where the options are told.
+std::string refused(const std::string& problem) {
+    return "npp-mnemo: " + problem + "\n(npp-mnemo --help lists the options)\n";
+}
 
+// One line of each place that refuses a line before the run: the reading of the options, of
+// the key list, the data directory, the recording's file. The rules of each reading, and their
+// messages, are its own tests' (start/options_test.cpp, headless/script_test.cpp).
 INSTANTIATE_TEST_SUITE_P(
     Refused, BadCommandLine,
     ::testing::Values(
-        BadLine{"UnknownOption", {"--bogus"}, "unknown option '--bogus'"},
+        BadLine{"UnknownOption", {"--bogus"}, refused("unknown option '--bogus'")},
+        BadLine{"OptionTwice",
+                {"--headless", "--keys", "dump:d.txt", "--keys", "x"},
+                refused("option --keys given twice")},
         BadLine{
-            "UnknownOptionWithAControlCharacter", {"--bo\x01gus"}, "unknown option '--bo\\x01gus'"},
-        BadLine{"Argument", {"menu"}, "unexpected argument 'menu'"},
+            "BadValue", {"--scale", "0"}, refused("bad scale '0' (a whole number from 1 to 16)")},
+        BadLine{"HeadlessWithoutKeys", {"--headless"}, refused("--headless needs --keys LIST")},
+        BadLine{"RecordingFormatNotWritten",
+                {"--headless", "--keys", "dump:d.txt", "--record", "run.avi"},
+                refused("--record run.avi: the recorder writes .gif and .mp4 files (a name "
+                        "with no extension is a GIF), not .avi")},
+        // The list's earlier dump is not written.
         BadLine{"UnknownKey",
                 {"--headless", "--keys", "dump:d.txt,bogus,x"},
-                "unknown key in key list: 'bogus'"},
-        BadLine{"KeyWithAnEscapeSequence",
-                {"--headless", "--keys", "dump:d.txt,\x1b[2J,x"},
-                "unknown key in key list: '\\x1b[2J'"},
-        BadLine{"OverlongEnter",
-                {"--headless", "--keys", "dump:d.txt,\xc0\x8d"},
-                "bad key in key list: '\\xc0\\x8d' is not UTF-8"},
-        BadLine{"WaitWithoutANumber",
-                {"--headless", "--keys", "dump:d.txt wait: x"},
-                "bad wait in key list: 'wait:' (wait:MS, MS a whole number of milliseconds up to "
-                "1000000000)"},
-        BadLine{"ShotWithoutAFile",
-                {"--headless", "--keys", "dump:d.txt shot: x"},
-                "no file named in key list token 'shot:'"},
-        BadLine{"CharacterOutsideCodePage866",
-                {"--headless", "--keys", "dump:d.txt é"},
-                "bad key in key list: 'é' is not in code page 866"},
-        BadLine{"KeysWithoutHeadless", {"--keys", "x"}, "--keys needs --headless"},
-        BadLine{"HeadlessWithoutKeys", {"--headless"}, "--headless needs --keys LIST"},
-        BadLine{"KeysWithoutAList", {"--headless", "--keys"}, "option --keys needs a value"},
-        BadLine{"KeysTwice",
-                {"--headless", "--keys", "dump:d.txt", "--keys", "x"},
-                "option --keys given twice"},
-        BadLine{"KeysTwiceOneWithAnEqualsSign",
-                {"--headless", "--keys=dump:d.txt", "--keys", "x"},
-                "option --keys given twice"},
-        BadLine{"HeadlessTwice",
-                {"--headless", "--keys", "dump:d.txt", "--headless"},
-                "option --headless given twice"},
-        BadLine{"ScaleTwice", {"--scale", "2", "--scale=2"}, "option --scale given twice"},
-        BadLine{
-            "FullscreenTwice", {"--fullscreen", "--fullscreen"}, "option --fullscreen given twice"},
-        BadLine{"FlagWithAValue", {"--fullscreen=yes"}, "option --fullscreen takes no value"},
-        BadLine{"ScaleWithABlank", {"--scale", " 3"}, "bad scale ' 3'" + bad_scale},
-        BadLine{"ScaleWithAPlus", {"--scale", "+3"}, "bad scale '+3'" + bad_scale},
-        BadLine{"NegativeScale", {"--scale", "-3"}, "bad scale '-3'" + bad_scale},
-        BadLine{"ScaleZero", {"--scale", "0"}, "bad scale '0'" + bad_scale},
-        BadLine{"ScaleTooLarge", {"--scale", "17"}, "bad scale '17'" + bad_scale},
-        BadLine{"ScaleBeyondAnyNumber",
-                {"--scale", "99999999999999999999"},
-                "bad scale '99999999999999999999'" + bad_scale},
-        BadLine{"ScaleEmpty", {"--scale="}, "bad scale ''" + bad_scale},
-        BadLine{"ScaleWithAUnit", {"--scale", "2x"}, "bad scale '2x'" + bad_scale},
-        BadLine{"ScaleWithoutANumber", {"--scale"}, "option --scale needs a value"},
-        BadLine{"WindowOptionWhenHeadless",
-                {"--headless", "--scale", "2", "--keys", "x"},
-                "--scale and --fullscreen are for the window, not --headless"},
-        BadLine{"RecordOnceWithoutRecord",
-                {"--headless", "--keys", "dump:d.txt", "--record-once"},
-                "--record-once needs --record FILE"},
-        BadLine{"RecordWithoutAName",
-                {"--headless", "--keys", "dump:d.txt", "--record="},
-                "option --record needs a file name"},
-        BadLine{"RecordTwice",
-                {"--headless", "--keys", "dump:d.txt", "--record", "a.gif", "--record", "b.gif"},
-                "option --record given twice"}),
+                refused("unknown key in key list: 'bogus'")},
+        BadLine{"DataDirectoryNotThere",
+                {"--data", "nowhere", "--headless", "--keys", "dump:d.txt"},
+                refused("--data nowhere: No such file or directory")},
+        // Made before the run, so that a place that takes none stops it; the program's files
+        // found, so that nothing else is said.
+        BadLine{"RecordingNotMade",
+                {"--data", NPP_RUN_DIR, "--headless", "--keys", "dump:d.txt", "--record",
+                 "missing/run.gif"},
+                "npp-mnemo: cannot record the run: DIR/missing/run.gif: No such file or "
+                "directory\n"}),
     [](const auto& info) { return info.param.name; });
 
 // --keys=LIST is --keys LIST.
@@ -152,16 +126,13 @@ INSTANTIATE_TEST_SUITE_P(
                       ClosedOutput{"VersionFull", "exec \"$0\" --version >/dev/full", full}),
     [](const auto& info) { return info.param.name; });
 
-TEST(Runner, HelpPrintsTheUsageAndRunsNothing) {
+// The recorded text (recorded_help.h says how to refresh it), naming where this build installs.
+TEST(Runner, HelpPrintsTheRecordedTextAndRunsNothing) {
     TempDir dir;
     const RunResult r = run_program(dir.path(), {"--help"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out.rfind("usage: npp-mnemo", 0), 0u) << r.out;
-    for (const char* word :
-         {"--headless", "--keys LIST", "wait:MS", "shot:PATH", "dump:PATH", "--data DIR",
-          "--version", NPP_INSTALLED_DATA_DIR, "Up and Down", "Enter", "Esc", "Alt+Enter", "F12",
-          "Exit status:", "  3     an output asked for"})
-        EXPECT_NE(r.out.find(word), std::string::npos) << word;
+    const std::string why = help_mismatch(r.out, NPP_INSTALLED_DATA_DIR);
+    EXPECT_TRUE(why.empty()) << why;
     EXPECT_EQ(r.err, "");
     EXPECT_TRUE(empty_directory(dir.path()));
 }

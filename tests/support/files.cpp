@@ -34,7 +34,14 @@ void TempDir::add_run_file(const std::string& name) const {
 }
 
 void TempDir::add_run_files() const {
-    for (const std::string& name : run_files) add_run_file(name);
+    add_program_files(path_);
+}
+
+void add_program_files(const std::filesystem::path& dir) {
+    std::filesystem::create_directories(dir);
+    for (const std::string& name : run_files)
+        std::filesystem::copy_file(std::filesystem::path(NPP_RUN_DIR) / name, dir / name,
+                                   std::filesystem::copy_options::overwrite_existing);
 }
 
 const std::string& binary_alone() {

@@ -54,6 +54,10 @@ class TempDir {
     std::filesystem::path path_;
 };
 
+// The files of the run directory that a run reads (run_files) copied into dir, made first if it
+// is not there: the program's files where a test runs it from, or names with --data.
+void add_program_files(const std::filesystem::path& dir);
+
 std::string read_file(const std::filesystem::path& p);
 void write_file(const std::filesystem::path& p, const std::string& bytes);
 

@@ -2,6 +2,8 @@
 // straddling pixels are mixed, the area a changed rectangle takes, and the 4:3 letterbox.
 #include "video/scaler.h"
 
+#include "support/bytes.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +14,8 @@
 #include <vector>
 
 namespace {
+
+using testing_support::channel;
 
 constexpr std::uint32_t fill = 0x123456; // what a window holds before it is drawn in
 
@@ -45,10 +49,6 @@ struct Window {
                 height, opaque};
     }
 };
-
-int channel(std::uint32_t c, int shift) {
-    return static_cast<int>((c >> shift) & 0xFF);
-}
 
 // A picture drawn whole into the full window.
 Window drawn(const TestPicture& picture, int window_w, int window_h, std::uint32_t opaque = 0) {
@@ -171,12 +171,12 @@ TEST(Scaler, MixedColoursLieBetweenTheirSources) {
             }
             mixed_both_ways += x0 != x1 && y0 != y1 ? 1 : 0;
             const double wx = ax.weight[xi] / 256.0, wy = ay.weight[yi] / 256.0;
-            for (int shift : {0, 8, 16}) {
-                const int c00 = channel(picture.at(x0, y0), shift);
-                const int c10 = channel(picture.at(x1, y0), shift);
-                const int c01 = channel(picture.at(x0, y1), shift);
-                const int c11 = channel(picture.at(x1, y1), shift);
-                const int c = channel(out, shift);
+            for (int k = 0; k < 3; ++k) {
+                const int c00 = channel(picture.at(x0, y0), k);
+                const int c10 = channel(picture.at(x1, y0), k);
+                const int c01 = channel(picture.at(x0, y1), k);
+                const int c11 = channel(picture.at(x1, y1), k);
+                const int c = channel(out, k);
                 ASSERT_GE(c, std::min({c00, c10, c01, c11})) << "at " << x << "," << y;
                 ASSERT_LE(c, std::max({c00, c10, c01, c11})) << "at " << x << "," << y;
                 const double mean =

@@ -1,12 +1,16 @@
 // Comparing a window capture with the emulated screen it should show.
 #include "screen_check.h"
 
+#include "support/bytes.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <sstream>
 
 namespace window_testing {
 namespace {
+
+using testing_support::channel;
 
 // The screen dots [first, last] that window pixel p of a picture area `area` wide covers, for
 // a screen `dots` wide: dot i covers [i * area / dots, (i + 1) * area / dots).
@@ -16,10 +20,6 @@ struct Cover {
 Cover covered(int p, int dots, int area) {
     const auto a = static_cast<long long>(area), d = static_cast<long long>(dots);
     return {static_cast<int>(p * d / a), static_cast<int>(((p + 1) * d - 1) / a)};
-}
-
-int channel(std::uint32_t c, int k) {
-    return static_cast<int>((c >> (8 * k)) & 0xFF);
 }
 
 } // namespace

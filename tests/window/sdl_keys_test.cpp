@@ -3,6 +3,8 @@
 // with a letter, printable keys left to text input, and typed text in code page 866.
 #include "window/sdl_keys.h"
 
+#include "support/keys.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -12,10 +14,7 @@
 
 namespace {
 
-std::string describe(const std::optional<keyboard::Key>& k) {
-    if (!k) return "none";
-    return (k->extended ? "0 " : "") + std::to_string(k->code);
-}
+using testing_support::describe;
 
 struct Press {
     const char* name;
