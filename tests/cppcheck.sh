@@ -24,7 +24,9 @@ filters=()
 for folder in "${product[@]}"; do filters+=("--file-filter=$PWD/$folder/*"); done
 found=$("$cppcheck" --project="$build/compile_commands.json" "${checks[@]}" "${filters[@]}" 2>&1)
 status=$?
-found=$(printf '%s\n' "$found" | sed "s|^$PWD/||" | sort -u)
+# A layer's header is reached through its layer's include directory in the build
+# (platform/CMakeLists.txt), and named here by its place in the tree.
+found=$(printf '%s\n' "$found" | sed -E "s|^$PWD/||; s|^[^:]*/layers/[a-z]+/platform/|platform/|" | sort -u)
 
 # The sources this build does not compile (the page's, which only emscripten builds), with the
 # platform's include path and the compiler's mark of the web.
