@@ -27,11 +27,12 @@ ExternalProject_Add(native
 # others.
 add_subdirectory(platform)
 
-file(GLOB PROGRAM_SOURCES CONFIGURE_DEPENDS
-  control/*.cpp screens/*.cpp picture/*.cpp animation/*.cpp)
+# The program's files, as the host's build lists them. They are compiled into the page itself,
+# not through the host's object library: the link takes them in their sorted order, the entry
+# among them, and the page's bytes follow that order.
+include(cmake/program_sources.cmake)
 add_executable(npp-mnemo ${PROGRAM_SOURCES})
-target_include_directories(npp-mnemo PRIVATE ${CMAKE_SOURCE_DIR}/control
-  ${CMAKE_SOURCE_DIR}/screens ${CMAKE_SOURCE_DIR}/picture ${CMAKE_SOURCE_DIR}/animation)
+target_include_directories(npp-mnemo PRIVATE ${PROGRAM_INCLUDE_DIRS})
 target_link_libraries(npp-mnemo PRIVATE platform)
 # The page's shell: web/page.html with the English panel's part (web/english.html) in its place.
 set(WEB_PAGE_SHELL ${CMAKE_BINARY_DIR}/page.html)

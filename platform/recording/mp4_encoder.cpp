@@ -34,7 +34,7 @@ constexpr AVRational milliseconds{1, 1000};
 // - A constant quantiser instead of a constant rate factor, no lookahead, no macroblock tree,
 //   no scene cut and no weighted prediction: nothing then needs the frames' half-size copies,
 //   nor frames kept ahead, which at scale 4 took more memory than the pictures themselves. The
-//   frames decode as closely to the screen as before (docs/recording-figures.md).
+//   frames decode as closely to the screen as before (docs/figures.md).
 // - One reference frame: each step differs from the one before only.
 // - 20 frames a second for the level: the program's frames come 50 ms apart at the least (the
 //   animation's shortest step), and the level said in the stream (3.0, 3.2 and 5.0 at scales

@@ -8,7 +8,7 @@
 namespace mp4_sink {
 
 // The largest scale an MP4 is made at: 2560 x 1920, H.264's level 5.0, whose encoder takes
-// under 150 MB (docs/recording-figures.md). At 5 it takes 180 MB, at 8 (level 6.0, which phones
+// under 150 MB (docs/figures.md). At 5 it takes 180 MB, at 8 (level 6.0, which phones
 // refuse) 380 MB.
 inline constexpr int largest_scale = 4;
 

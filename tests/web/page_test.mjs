@@ -235,7 +235,7 @@ test('a pass keeps to its 34,850 ms of delays: never early, late only as the tim
   // The real moments of the canvas's updates: the first frame of the diagram and the first of
   // the menu after the pass, both nearly whole screens (the dashes are a few pixels), each with
   // the display's count of how late the browser's timers met its deadlines so far. How long a
-  // pass takes on a machine is a figure (docs/web-figures.md); what holds on any machine is that
+  // pass takes on a machine is a figure (docs/figures.md); what holds on any machine is that
   // no delay ends early and that the time beyond the delays is the timers' own lateness, not
   // the display's: a wait that also waited for an animation frame would add 16 ms to each of
   // the pass's 404 delays.
