@@ -1,7 +1,7 @@
 // Builds vga.drv, the emulated adapter's driver file, from Debian's console fonts: the 8 x 8 and
 // 8 x 16 glyphs of every code page 866 code, found through the fonts' Unicode tables.
-#include "platform/public/cp866.h"
 #include "platform/pc/driver_format.h"
+#include "platform/public/cp866.h"
 
 #include <zlib.h>
 

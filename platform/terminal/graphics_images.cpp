@@ -78,7 +78,7 @@ struct Images::State {
     Terminal terminal;
     Placement placement;
     render::Image image; // the image being sent
-    long long kept = 0; // pixels of the images kitty keeps
+    long long kept = 0;  // pixels of the images kitty keeps
 };
 
 Images::Images(const Terminal& terminal, const Placement& placement)
