@@ -19,6 +19,7 @@ int main(int argc, char** argv)
     signed char c;
 
     STEP = 100;
+    // cppcheck-suppress unreadVariable ; the original sets q here, as it was written
     q = 1;
     gdriver = 0;
     initgraph(&gdriver, &gmode, "");

@@ -72,7 +72,9 @@ static void picture(const char* name, int x0, int y0)
 {
     FILE* f;
     bmpinfo info;
+    // cppcheck-suppress variableScope ; the original declares its locals first, C style
     int x, y, np;
+    // cppcheck-suppress variableScope ; the same
     long i, j, nb, width, height;
     unsigned char b, bh, bl;
     bool ended = false; // a read met the end of the file
@@ -122,6 +124,7 @@ static void picture(const char* name, int x0, int y0)
                 break;
             }
             b = (unsigned char)fgetc(f);
+            // cppcheck-suppress knownConditionTrueFalse ; the original tests it again, as written
             if (np < width) {
                 bh = b >> 4;
                 putpixel(x, y, color[bh]);

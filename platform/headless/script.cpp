@@ -5,7 +5,9 @@
 #include "pc/key_codes.h"
 #include "process/output_file.h"
 
+#include <algorithm>
 #include <charconv>
+#include <iterator>
 #include <utility>
 
 namespace script {
@@ -59,9 +61,10 @@ std::optional<keyboard::Key> named_key(std::string_view name) {
         {insert, {"ins", "insert"}},
         {del, {"del", "delete"}},
     };
-    for (const auto& [key, names] : named)
-        for (const std::string_view n : names)
-            if (!n.empty() && same_word(name, n)) return key;
+    for (const auto& entry : named)
+        if (std::any_of(std::begin(entry.names), std::end(entry.names),
+                        [&](std::string_view n) { return !n.empty() && same_word(name, n); }))
+            return entry.key;
     if (!name.empty() && lower(name[0]) == 'f') return f(name.substr(1)); // f1 ... f10
     return std::nullopt;
 }

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -59,9 +60,8 @@ bool holds_driver(const std::filesystem::path& dir) {
 
 std::filesystem::path installed() {
     const std::vector<std::filesystem::path> places = installed_places();
-    for (const auto& p : places)
-        if (holds_driver(p)) return p;
-    return places.front();
+    const auto found = std::find_if(places.begin(), places.end(), holds_driver);
+    return found != places.end() ? *found : places.front();
 }
 
 Choice choose(const std::optional<std::filesystem::path>& given,

@@ -171,6 +171,7 @@ void uncaught() {
     sigaddset(&one, sig);
     pthread_sigmask(SIG_UNBLOCK, &one, nullptr);
     raise(sig);
+    // cppcheck-suppress unreachableCode ; raise returns when the signal does not end the process
     _exit(128 + sig);
 }
 

@@ -107,6 +107,7 @@ bool stop_for_the_shell() {
     // Sent to this thread, the stop takes the whole process before raise returns. An orphaned
     // job's stop is discarded by the kernel: then the run simply goes on.
     raise(SIGTSTP);
+    // cppcheck-suppress unreachableCode ; raise returns once the stopped process goes on
     if (reading_raw && in_foreground()) tcsetattr(STDIN_FILENO, TCSANOW, &raw_modes);
     return true;
 }

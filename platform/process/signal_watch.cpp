@@ -27,11 +27,11 @@ void (*end_on)(int) = nullptr;
 
 // Every signal whose default action ends the process, but the faults.
 std::vector<int> ending_signals() {
-    std::vector<int> ending = {SIGHUP,  SIGINT,    SIGQUIT, SIGABRT, SIGPIPE, SIGALRM,
-                               SIGTERM, SIGUSR1,   SIGUSR2, SIGXCPU, SIGXFSZ, SIGVTALRM,
-                               SIGPROF, SIGSTKFLT, SIGIO,   SIGPWR};
-    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) ending.push_back(sig);
-    return ending;
+    std::vector<int> signals = {SIGHUP,  SIGINT,    SIGQUIT, SIGABRT, SIGPIPE, SIGALRM,
+                                SIGTERM, SIGUSR1,   SIGUSR2, SIGXCPU, SIGXFSZ, SIGVTALRM,
+                                SIGPROF, SIGSTKFLT, SIGIO,   SIGPWR};
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) signals.push_back(sig);
+    return signals;
 }
 
 // SIGPIPE, in the thread that wrote: passed on to the watching thread; the write fails with

@@ -119,6 +119,7 @@ inline std::string to_utf8(std::string_view text) {
 template <std::size_t N> struct Literal {
     char text[N]{};
     std::size_t length = 0;
+    // cppcheck-suppress noExplicitConstructor ; the conversion from a literal is what it is for
     consteval Literal(const char (&utf8)[N]) {
         std::string_view s(utf8, N - 1);
         for (std::size_t i = 0; i < s.size();) {

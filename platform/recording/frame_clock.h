@@ -30,8 +30,8 @@ class Clock {
     // The delay of a screen that ends at end_us, the frames before it written: 0 when it is
     // too short to be shown, its time then going to the next.
     std::int64_t delay_until(std::int64_t end_us) const {
-        const std::int64_t delay = centiseconds(end_us) - written_cs_;
-        return delay < shortest_cs ? 0 : delay;
+        const std::int64_t cs = centiseconds(end_us) - written_cs_;
+        return cs < shortest_cs ? 0 : cs;
     }
     // The time of a screen that ends at end_us, however short: the last one's own time.
     std::int64_t left_until(std::int64_t end_us) const {

@@ -109,9 +109,13 @@ class Mp4Sink final : public sink::Sink {
         char reason[NPP_MP4_REASON_SIZE] = {};
         if (!encoder_) {
             int status = npp_mp4_failed;
+            // The module writes the status through the pointer and keeps none of it.
+            // cppcheck-suppress danglingLifetime ; start keeps no pointer to the status
             encoder_ = f_.start(scale_, &status, reason);
+            // cppcheck-suppress danglingLifetime ; the same
             if (!encoder_) return told(status, reason, error);
         }
+        // cppcheck-suppress invalidLifetime ; the encoder holds no pointer to the status
         return told(f_.put(encoder_, picture.data(), milliseconds(shown_from_us_), reason), reason,
                     error);
     }

@@ -65,9 +65,9 @@ void hostinit(int argc, char** argv) {
     keep_standard_streams_open();
     ending::start();
     const std::vector<std::string_view> args(argv + 1, argv + argc);
-    const options::Parsed line = options::parse(args);
-    if (!line.error.empty()) bad_usage(line.error);
-    const options::Options& given = line.options;
+    const options::Parsed parsed_line = options::parse(args);
+    if (!parsed_line.error.empty()) bad_usage(parsed_line.error);
+    const options::Options& given = parsed_line.options;
     if (given.action == options::Options::Action::help) {
         std::fputs(options::help(data_dir::installed().string()).c_str(), stdout);
         ending::end_run(exit_status::normal);

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <numeric>
 #include <unordered_map>
 #include <vector>
 
@@ -52,8 +53,9 @@ using Quarters = std::array<std::uint32_t, 4>;
 
 struct QuartersHash {
     std::size_t operator()(const Quarters& q) const {
-        std::uint64_t h = 14695981039346656037u;
-        for (std::uint32_t c : q) h = (h ^ c) * 1099511628211u;
+        const std::uint64_t h = std::accumulate(
+            q.begin(), q.end(), std::uint64_t{14695981039346656037u},
+            [](std::uint64_t a, std::uint32_t c) { return (a ^ c) * 1099511628211u; });
         return static_cast<std::size_t>(h);
     }
 };

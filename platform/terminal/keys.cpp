@@ -99,7 +99,7 @@ Read Reader::keys(std::int64_t now_us, bool force) {
         TermKeyResult got = termkey_getkey(tk, &key);
         if (got == TERMKEY_RES_AGAIN) {
             if (!force) {
-                pending_until_ = now_us + std::int64_t{esc_wait_ms} * 1000;
+                pending_until_ = now_us + static_cast<std::int64_t>(esc_wait_ms) * 1000;
                 return read;
             }
             got = termkey_getkey_force(tk, &key);

@@ -21,8 +21,8 @@ Phases phases_at(std::int64_t t_us) {
 }
 
 std::int64_t next_turn(std::int64_t t_us) {
-    const std::int64_t frame = (vga_frame(t_us) / cursor_frames + 1) * cursor_frames;
-    return (frame * 1'000'000 + vga_hz - 1) / vga_hz;
+    const std::int64_t turn = (vga_frame(t_us) / cursor_frames + 1) * cursor_frames;
+    return (turn * 1'000'000 + vga_hz - 1) / vga_hz;
 }
 
 vga::Rect text_row(const vga::Adapter& a, const TextPage& page, int row, Phases phases,
