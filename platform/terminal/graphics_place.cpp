@@ -38,8 +38,10 @@ Placement place_image(const Terminal& t) {
     long long width = std::min(room_w, static_cast<long long>(vga::columns) * t.cell_width);
     long long height = std::min(room_h, static_cast<long long>(vga::rows) * t.cell_height);
     if (t.largest_width > 0 && t.largest_height > 0) {
-        width = std::min<long long>(width, t.largest_width / t.cell_width * t.cell_width);
-        height = std::min<long long>(height, t.largest_height / t.cell_height * t.cell_height);
+        width =
+            std::min(width, static_cast<long long>(t.largest_width / t.cell_width) * t.cell_width);
+        height = std::min(height,
+                          static_cast<long long>(t.largest_height / t.cell_height) * t.cell_height);
     }
     Placement p;
     p.image = true;
