@@ -21,8 +21,14 @@ struct Terminal {
     Colours colours = Colours::c16;
     int columns = 80, rows = 24;         // its size in cells
     int cell_width = 0, cell_height = 0; // a cell in pixels; 0 when the terminal does not say
+    // The largest image it takes, in pixels, as it says (XTSMGRAPHICS); 0: it does not say.
+    int largest_width = 0, largest_height = 0;
     bool operator==(const Terminal&) const = default;
 };
+
+// A cell's size in pixels as a terminal tells it, kept where it is within reason (4 to 64
+// pixels wide, 8 to 128 high), else 0 x 0: a wrong answer would make pictures of gigabytes.
+void take_cell_size(Terminal& t, long width, long height);
 
 // How a terminal draws pictures, from the environment it gave us (TERM, TERM_PROGRAM,
 // COLORTERM, KITTY_WINDOW_ID and the rest, as libchafa reads them) and from its answer to the

@@ -1,4 +1,5 @@
-// The picture's place: the largest 4:3 rectangle that fits, in whole cells where it starts.
+// The picture's place: the largest 4:3 rectangle that fits the text page's area, in whole cells
+// where it starts.
 #include "terminal/graphics_place.h"
 
 #include <algorithm>
@@ -27,21 +28,25 @@ Placement place_symbols(const Terminal& t) {
     return p;
 }
 
-// An image: the bottom row is kept free, since the cursor moves below an image and a terminal
+// An image as large as the text page's 80 x 25 cells, so that the picture keeps its size from
+// one screen to the next, and no larger than the terminal takes (each box sent is whole cells
+// of it). The bottom row is kept free, since the cursor moves below an image and a terminal
 // scrolls when that is past its last row.
 Placement place_image(const Terminal& t) {
     const long long room_w = static_cast<long long>(t.columns) * t.cell_width;
     const long long room_h = static_cast<long long>(t.rows - 1) * t.cell_height;
+    long long width = std::min(room_w, static_cast<long long>(vga::columns) * t.cell_width);
+    long long height = std::min(room_h, static_cast<long long>(vga::rows) * t.cell_height);
+    if (t.largest_width > 0 && t.largest_height > 0) {
+        width =
+            std::min(width, static_cast<long long>(t.largest_width / t.cell_width) * t.cell_width);
+        height = std::min(height,
+                          static_cast<long long>(t.largest_height / t.cell_height) * t.cell_height);
+    }
     Placement p;
     p.image = true;
-    if (const long long scale = std::min(room_w / picture_width, room_h / picture_height);
-        scale >= 1) {
-        p.width = static_cast<int>(scale * picture_width);
-        p.height = static_cast<int>(scale * picture_height);
-    } else {
-        p.width = static_cast<int>(std::min(room_w, room_h * 4 / 3));
-        p.height = p.width * 3 / 4;
-    }
+    p.width = static_cast<int>(std::min(width, height * 4 / 3));
+    p.height = p.width * 3 / 4;
     if (p.width <= 0 || p.height <= 0) return {};
     p.columns = (p.width + t.cell_width - 1) / t.cell_width;
     p.rows = (p.height + t.cell_height - 1) / t.cell_height;
@@ -54,6 +59,12 @@ Placement place_image(const Terminal& t) {
 }
 
 } // namespace
+
+void take_cell_size(Terminal& t, long width, long height) {
+    const bool sane = width >= 4 && width <= 64 && height >= 8 && height <= 128;
+    t.cell_width = sane ? static_cast<int>(width) : 0;
+    t.cell_height = sane ? static_cast<int>(height) : 0;
+}
 
 Placement place(const Terminal& t) {
     if (t.columns <= 0 || t.rows <= 0) return {};

@@ -8,6 +8,7 @@
 #include <termkey.h>
 
 #include <optional>
+#include <string>
 
 namespace terminal_keys {
 namespace {
@@ -54,6 +55,30 @@ std::optional<keyboard::Key> from_symbol(TermKeySym sym, int modifiers) {
     }
 }
 
+// XTSMGRAPHICS's answer for sixel, CSI ? 2 ; status ; width ; height S, taken out of the bytes
+// at their start (libtermkey reads it as a key of its own): the largest image when the status
+// is 0, a success. Where the bytes start otherwise, none is taken.
+std::size_t graphics_answer(std::string_view bytes, Read& read) {
+    constexpr std::string_view start = "\x1b[?2;";
+    if (!bytes.starts_with(start)) return 0;
+    long numbers[3] = {0, 0, 0};
+    std::size_t at = start.size();
+    for (int i = 0; i < 3; ++i) {
+        const std::size_t from = at;
+        while (at < bytes.size() && bytes[at] >= '0' && bytes[at] <= '9' && at - from < 7)
+            numbers[i] = numbers[i] * 10 + (bytes[at++] - '0');
+        if (at == from || at >= bytes.size()) return 0;
+        const char end = i < 2 ? ';' : 'S';
+        if (bytes[at] != end) return i == 1 && bytes[at] == 'S' ? at + 1 : 0; // a failure
+        ++at;
+    }
+    if (numbers[0] == 0 && numbers[1] > 0 && numbers[2] > 0) {
+        read.largest_width = static_cast<int>(numbers[1]);
+        read.largest_height = static_cast<int>(numbers[2]);
+    }
+    return at;
+}
+
 } // namespace
 
 struct Reader::State {
@@ -80,9 +105,23 @@ Reader::~Reader() {
 
 Read Reader::take(std::string_view bytes, std::int64_t now_us) {
     if (!state_->tk) return {};
+    Read graphics;
+    std::string rest;
+    for (std::size_t at = bytes.find("\x1b[?2;"); at != std::string_view::npos;
+         at = bytes.find("\x1b[?2;")) {
+        const std::size_t n = graphics_answer(bytes.substr(at), graphics);
+        rest.append(bytes.substr(0, n == 0 ? at + 1 : at));
+        bytes.remove_prefix(at + (n == 0 ? 1 : n));
+    }
+    rest.append(bytes);
     // Its buffer holds several reads: a sequence cut between two reads is whole in it.
-    termkey_push_bytes(state_->tk, bytes.data(), bytes.size());
-    return keys(now_us, false);
+    termkey_push_bytes(state_->tk, rest.data(), rest.size());
+    Read read = keys(now_us, false);
+    if (graphics.largest_width > 0) {
+        read.largest_width = graphics.largest_width;
+        read.largest_height = graphics.largest_height;
+    }
+    return read;
 }
 
 Read Reader::settle(std::int64_t now_us) {

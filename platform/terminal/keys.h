@@ -27,6 +27,8 @@ struct Read {
     // whether they list sixel.
     int cell_width = 0, cell_height = 0;
     bool attributes = false, sixel = false;
+    // The largest sixel image it takes (the answer to XTSMGRAPHICS, CSI ? 2 ; 1 ; 0 S).
+    int largest_width = 0, largest_height = 0;
 };
 
 class Reader {

@@ -84,10 +84,9 @@ terminal_graphics::Terminal measured(terminal_graphics::Terminal t) {
     if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
         t.columns = size.ws_col;
         t.rows = size.ws_row;
-        if (size.ws_xpixel > 0 && size.ws_ypixel > 0) {
-            t.cell_width = size.ws_xpixel / size.ws_col;
-            t.cell_height = size.ws_ypixel / size.ws_row;
-        }
+        // A size in pixels is not kept from before: the font may have changed with it.
+        terminal_graphics::take_cell_size(t, size.ws_xpixel / size.ws_col,
+                                          size.ws_ypixel / size.ws_row);
     } else {
         // A terminal that tells no size: the page's own.
         t.columns = vga::columns;
@@ -126,7 +125,8 @@ class TerminalDisplay final : public live::LiveDisplay {
         terminal_ = measured(terminal_);
         std::string first = hello;
         if (terminal_.cell_width == 0) first += "\x1b[16t"; // the cell's size in pixels
-        first += "\x1b[c";                                  // the primary device attributes
+        first += "\x1b[?2;1;0S"; // the largest sixel image (XTSMGRAPHICS)
+        first += "\x1b[c";       // the primary device attributes
         send(first);
         read_answers();
         terminal_.kind = terminal_graphics::detect_kind(sixel_);
@@ -178,7 +178,10 @@ class TerminalDisplay final : public live::LiveDisplay {
             char drained[64];
             bool any = false;
             while (::read(resized_pipe[0], drained, sizeof drained) > 0) any = true;
-            if (any) resize(measured(terminal_));
+            if (any) {
+                resize(measured(terminal_));
+                if (terminal_.cell_width == 0) send("\x1b[16t"); // asked again for the new size
+            }
         }
         if (host_terminal::continued_so_far() != continues_) come_back();
         for (;;) {
@@ -215,9 +218,11 @@ class TerminalDisplay final : public live::LiveDisplay {
         if (read.stop && host_terminal::stop_for_the_shell()) come_back();
         attributes_ = attributes_ || read.attributes;
         terminal_graphics::Terminal t = terminal_;
-        if (read.cell_width > 0 && t.cell_width == 0) {
-            t.cell_width = read.cell_width;
-            t.cell_height = read.cell_height;
+        if (read.cell_width > 0 && t.cell_width == 0)
+            terminal_graphics::take_cell_size(t, read.cell_width, read.cell_height);
+        if (read.largest_width > 0) {
+            t.largest_width = read.largest_width;
+            t.largest_height = read.largest_height;
         }
         if (read.sixel && !sixel_) {
             sixel_ = true;

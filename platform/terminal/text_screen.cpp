@@ -49,7 +49,31 @@ constexpr char32_t nothing_sent = std::numeric_limits<char32_t>::max();
 } // namespace
 
 bool Screen::fits(int columns, int rows) {
-    return columns >= vga::columns && rows >= vga::rows;
+    return columns >= vga::columns && rows >= vga::rows - 1;
+}
+
+int Screen::folded_row(const vga::Adapter& a, int rows) {
+    if (rows >= vga::rows) return -1;
+    const auto blank = [&](int row) {
+        if (row == a.row) return false;
+        const int background = a.cell(row, 0).attr & 0x70;
+        for (int col = 0; col < vga::columns; ++col) {
+            const vga::Cell& c = a.cell(row, col);
+            if ((c.ch != ' ' && c.ch != 0 && c.ch != 0xFF) || (c.attr & 0x70) != background)
+                return false;
+        }
+        return true;
+    };
+    int best = -1, best_run = 0, run = 0;
+    for (int row = 0; row < vga::rows; ++row) {
+        run = blank(row) ? run + 1 : 0;
+        if (run > best_run) {
+            best_run = run;
+            best = row;
+        }
+    }
+    if (best >= 0) return best;
+    return a.row == vga::rows - 1 ? 0 : vga::rows - 1;
 }
 
 // The colour in the terminal's terms: 0xRRGGBB, one of xterm's 256, or one of ANSI's 16 (the
@@ -77,7 +101,14 @@ void Screen::move(std::string& out, int row, int col) {
 std::string Screen::draw(const vga::Adapter& a, const video::Presenter::Update& update, int columns,
                          int rows) {
     std::string out;
-    const int top = (rows - vga::rows) / 2, left = (columns - vga::columns) / 2;
+    const int folded = folded_row(a, rows);
+    if (folded != folded_) known_ = false;
+    folded_ = folded;
+    const int top = std::max((rows - vga::rows) / 2, 0), left = (columns - vga::columns) / 2;
+    // The terminal's row that shows the page's row.
+    const auto shown_at = [&](int row) {
+        return top + row - (folded >= 0 && row > folded ? 1 : 0);
+    };
     bool all = update.whole || !known_;
     if (!known_) {
         out += "\x1b[0m\x1b[2J";
@@ -98,7 +129,7 @@ std::string Screen::draw(const vga::Adapter& a, const video::Presenter::Update& 
         palette[static_cast<std::size_t>(i)] = colour(a.palette[static_cast<std::size_t>(i)], i);
     const render::Phases phases = update.phases;
     for (int row = 0; row < vga::rows; ++row) {
-        if (!looked[static_cast<std::size_t>(row)]) continue;
+        if (!looked[static_cast<std::size_t>(row)] || row == folded) continue;
         for (int col = 0; col < vga::columns; ++col) {
             const vga::Cell& cell = a.cell(row, col);
             const int fg = cell.attr & 15, bg = (cell.attr >> 4) & 7;
@@ -113,7 +144,7 @@ std::string Screen::draw(const vga::Adapter& a, const video::Presenter::Update& 
                 out += "\x1b[?25l";
                 cursor_shown_ = false;
             }
-            move(out, top + row, left + col);
+            move(out, shown_at(row), left + col);
             pen_.set(want.fg, want.bg, out);
             cp866::append_utf8(out, want.ch);
             sent = want;
@@ -121,7 +152,7 @@ std::string Screen::draw(const vga::Adapter& a, const video::Presenter::Update& 
             if (++cursor_col_ >= columns) cursor_row_ = cursor_col_ = -1;
         }
     }
-    move(out, top + a.row, left + a.col);
+    move(out, shown_at(a.row), left + a.col);
     if (phases.cursor_on != cursor_shown_) {
         out += phases.cursor_on ? "\x1b[?25h" : "\x1b[?25l";
         cursor_shown_ = phases.cursor_on;
@@ -131,11 +162,36 @@ std::string Screen::draw(const vga::Adapter& a, const video::Presenter::Update& 
 }
 
 std::string Screen::notice(int columns, int rows) {
-    std::string text = "npp-mnemo needs a terminal of 80 x 25 at least; this one is " +
-                       std::to_string(columns) + " x " + std::to_string(rows);
-    if (static_cast<int>(text.size()) > columns) text.resize(static_cast<std::size_t>(columns));
+    const std::string text = "npp-mnemo needs a terminal of 80 x 24 at least; this one is " +
+                             std::to_string(columns) + " x " + std::to_string(rows);
     known_ = false;
-    return "\x1b[0m\x1b[?25l\x1b[2J\x1b[H" + text;
+    // Broken at the blanks, a word longer than the width at the width: autowrap is off, and
+    // a line longer than the terminal would be cut short.
+    const std::size_t width = static_cast<std::size_t>(std::max(columns, 1));
+    std::string out = "\x1b[0m\x1b[?25l\x1b[2J\x1b[H", line;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find(' ', at);
+        if (end == std::string::npos) end = text.size();
+        std::string word = text.substr(at, end - at);
+        at = end + 1;
+        while (!word.empty()) {
+            const std::size_t room =
+                line.empty() ? width : width - std::min(width, line.size() + 1);
+            if (word.size() <= room) {
+                line += (line.empty() ? "" : " ") + word;
+                break;
+            }
+            if (!line.empty()) {
+                out += line + "\r\n";
+                line.clear();
+                continue;
+            }
+            out += word.substr(0, width) + "\r\n";
+            word.erase(0, width);
+        }
+    }
+    return out + line;
 }
 
 } // namespace terminal_text

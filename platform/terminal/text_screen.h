@@ -1,7 +1,7 @@
-// The text screen written into a terminal as real text: the 80 x 25 cells centred in it, code
-// page 866 as UTF-8, the palette's colours in the colours the terminal takes, the blinking
-// cells and the cursor turned in the program's own phases. Only the cells that differ from
-// what was sent go out.
+// The text screen written into a terminal as real text: the 80 x 25 cells centred in it (in 24
+// rows, one blank row folded away), code page 866 as UTF-8, the palette's colours in the colours
+// the terminal takes, the blinking cells and the cursor turned in the program's own phases. Only
+// the cells that differ from what was sent go out.
 #pragma once
 
 #include "terminal/graphics_painter.h"
@@ -29,8 +29,15 @@ class Screen {
     std::string draw(const vga::Adapter& a, const video::Presenter::Update& update, int columns,
                      int rows);
 
-    // The one line a terminal too small shows instead, the screen cleared.
+    // The notice a terminal too small shows instead, the screen cleared: one line, wrapped at
+    // the terminal's width.
     std::string notice(int columns, int rows);
+
+    // The page's row left out in a terminal of rows rows (-1: none): in a terminal one row
+    // short, a blank row that the cursor is not on, the last of the longest run of them, so
+    // that no word is hidden; where no row is blank, the last row, or the first when the
+    // cursor is on the last.
+    static int folded_row(const vga::Adapter& a, int rows);
 
   private:
     // A cell as sent: its character and the colours of its text and of its background, in the
@@ -46,6 +53,7 @@ class Screen {
 
     terminal_graphics::Colours colours_;
     bool known_ = false; // sent_ is what the terminal shows
+    int folded_ = -1;    // the page's row left out when sent_ was sent
     std::array<Sent, std::size_t{vga::columns} * vga::rows> sent_{};
     // The terminal's state as last left: its colours, its cursor's place (-1: not known) and
     // whether the cursor shows.

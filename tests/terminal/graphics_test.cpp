@@ -285,6 +285,7 @@ struct FitCase {
     Kind kind;
     int columns, rows, cell_width, cell_height;
     Placement expected;
+    int largest_width = 0, largest_height = 0; // the largest image the terminal takes
 };
 
 const FitCase fit_cases[] = {
@@ -294,11 +295,23 @@ const FitCase fit_cases[] = {
     {"SymbolsTall80x60", Kind::symbols, 80, 60, 0, 0, {false, 0, 15, 80, 30, 640, 240}},
     {"SymbolsCells10x20", Kind::symbols, 200, 30, 10, 20, {false, 60, 0, 80, 30, 640, 240}},
     {"SymbolsSquareCells", Kind::symbols, 100, 100, 8, 8, {false, 0, 12, 100, 75, 800, 600}},
-    // Images: pixel for pixel where it fits above the bottom row, centred to the cell.
-    {"SixelOneToOne", Kind::sixel, 160, 50, 8, 16, {true, 40, 10, 80, 30, 640, 480}},
-    {"SixelTwice", Kind::sixel, 200, 70, 8, 16, {true, 20, 5, 160, 60, 1280, 960}},
-    {"KittyXtermFont", Kind::kitty, 120, 40, 6, 13, {true, 7, 1, 107, 37, 640, 480}},
-    {"SixelSmaller", Kind::sixel, 100, 30, 8, 16, {true, 11, 0, 78, 29, 618, 463}},
+    // Images: the largest 4:3 within the text page's 80 x 25 cells and above the bottom row,
+    // centred to the cell; pixel for pixel where the page is 640 wide and 480 high or more.
+    {"SixelOneToOne", Kind::sixel, 160, 50, 8, 20, {true, 40, 13, 80, 24, 640, 480}},
+    {"SixelAsTheText", Kind::sixel, 200, 70, 8, 16, {true, 67, 22, 67, 25, 533, 399}},
+    {"KittyXtermFont", Kind::kitty, 120, 40, 6, 13, {true, 24, 7, 73, 25, 433, 324}},
+    {"SixelLargeFont", Kind::sixel, 100, 40, 16, 32, {true, 17, 7, 67, 25, 1066, 799}},
+    {"SixelNarrow", Kind::sixel, 60, 30, 8, 16, {true, 0, 3, 60, 23, 480, 360}},
+    // Never larger than the terminal takes (xterm's 1000 x 1000 by default), in whole cells.
+    {"SixelLargestImage",
+     Kind::sixel,
+     100,
+     40,
+     16,
+     32,
+     {true, 19, 8, 62, 24, 992, 744},
+     1000,
+     1000},
     // No cell size: no image can be placed by its cells.
     {"SixelWithoutCells", Kind::sixel, 80, 24, 0, 0, {false, 8, 0, 64, 24, 512, 192}},
     {"NoRoom", Kind::symbols, 1, 1, 0, 0, {}},
@@ -312,7 +325,8 @@ class FitTest : public ::testing::TestWithParam<FitCase> {};
 
 TEST_P(FitTest, PlacesThePictureAt4To3Centred) {
     const FitCase& f = GetParam();
-    const Painter painter({f.kind, Colours::c16, f.columns, f.rows, f.cell_width, f.cell_height});
+    const Painter painter({f.kind, Colours::c16, f.columns, f.rows, f.cell_width, f.cell_height,
+                           f.largest_width, f.largest_height});
     const Placement& p = painter.placement();
     const Placement& e = GetParam().expected;
     EXPECT_EQ(p.image, e.image);
@@ -326,6 +340,22 @@ TEST_P(FitTest, PlacesThePictureAt4To3Centred) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, FitTest, ::testing::ValuesIn(fit_cases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A cell's size as a terminal tells it: kept within reason, else none at all.
+TEST(TerminalGraphicsTest, ACellSizeIsKeptOnlyWithinReason) {
+    const struct {
+        long width, height;
+        int kept_width, kept_height;
+    } cases[] = {{10, 20, 10, 20}, {4, 8, 4, 8},   {64, 128, 64, 128}, {3, 20, 0, 0},
+                 {10, 7, 0, 0},    {65, 20, 0, 0}, {10, 129, 0, 0},    {1000, 1000, 0, 0},
+                 {0, 0, 0, 0},     {-10, 20, 0, 0}};
+    for (const auto& c : cases) {
+        Terminal t{Kind::sixel, Colours::c16, 80, 24, 9, 18};
+        take_cell_size(t, c.width, c.height);
+        EXPECT_EQ(t.cell_width, c.kept_width) << c.width << "x" << c.height;
+        EXPECT_EQ(t.cell_height, c.kept_height) << c.width << "x" << c.height;
+    }
+}
 
 TEST(TerminalGraphicsTest, APictureThatDoesNotFitSendsNothing) {
     Painter painter({Kind::symbols, Colours::c16, 1, 1, 0, 0});
@@ -350,14 +380,14 @@ TEST(TerminalGraphicsTest, AResetSendsEverythingAgain) {
 
 // An image's change: the cursor to the cell, one sixel image of whole cells there.
 TEST(TerminalGraphicsTest, ASixelChangeIsAnImageOfItsCellsAtItsCell) {
-    const Terminal t{Kind::sixel, Colours::c16, 160, 50, 8, 16}; // picture at column 40, row 10
+    const Terminal t{Kind::sixel, Colours::c16, 160, 50, 8, 20}; // picture at column 40, row 13
     Painter painter(t);
     render::Image p = drawing();
     draw_whole(painter, p);
     fill(p, 144, 150, 146, 159, vga[12]); // cell columns 18, rows 9: pixels 144 to 151, 144 to 159
     const std::string change = draw_change(painter, p, {0, 100, 639, 200});
     EXPECT_EQ(change.rfind("\x1b"
-                           "7\x1b[20;59H\x1bP0;1;0q\"1;1;8;16#",
+                           "7\x1b[21;59H\x1bP0;1;0q\"1;1;8;20#",
                            0),
               0u)
         << change;
@@ -448,23 +478,23 @@ std::string rgb_of(const render::Image& p, int x0, int y0, int w, int h) {
 }
 
 TEST(TerminalGraphicsTest, KittyImagesHoldThePicturesPixelsAtTheirCells) {
-    const Terminal t{Kind::kitty, Colours::c16, 160, 50, 8, 16}; // picture at column 40, row 10
+    const Terminal t{Kind::kitty, Colours::c16, 160, 50, 8, 20}; // picture at column 40, row 13
     Painter painter(t);
     render::Image p = drawing();
     const auto whole = kitty_images(draw_whole(painter, p));
     ASSERT_EQ(whole.size(), 1u);
-    EXPECT_EQ(whole[0].cell, "11;41");
+    EXPECT_EQ(whole[0].cell, "14;41");
     EXPECT_EQ(whole[0].keys.at("s") + "x" + whole[0].keys.at("v"), "640x480");
-    EXPECT_EQ(whole[0].keys.at("c") + "x" + whole[0].keys.at("r"), "80x30");
+    EXPECT_EQ(whole[0].keys.at("c") + "x" + whole[0].keys.at("r"), "80x24");
     EXPECT_EQ(whole[0].keys.at("q"), "2") << "kitty's answers would come in as keys";
     EXPECT_TRUE(whole[0].pixels == rgb_of(p, 0, 0, 640, 480));
 
     fill(p, 144, 150, 146, 159, vga[12]);
     const auto change = kitty_images(draw_change(painter, p, {0, 100, 639, 200}));
     ASSERT_EQ(change.size(), 1u);
-    EXPECT_EQ(change[0].cell, "20;59");
-    EXPECT_EQ(change[0].keys.at("s") + "x" + change[0].keys.at("v"), "8x16");
-    EXPECT_TRUE(change[0].pixels == rgb_of(p, 144, 144, 8, 16));
+    EXPECT_EQ(change[0].cell, "21;59");
+    EXPECT_EQ(change[0].keys.at("s") + "x" + change[0].keys.at("v"), "8x20");
+    EXPECT_TRUE(change[0].pixels == rgb_of(p, 144, 140, 8, 20));
 }
 
 // Kitty keeps each image until its store is full, and then lets the oldest go: once it holds
@@ -472,7 +502,7 @@ TEST(TerminalGraphicsTest, KittyImagesHoldThePicturesPixelsAtTheirCells) {
 // others let go first. A quarter of the picture changed each time: the whole and 61 quarters
 // are 16.25 pictures.
 TEST(TerminalGraphicsTest, KittyGetsAWholePictureAfterSixteenPicturesOfChanges) {
-    Painter painter({Kind::kitty, Colours::c16, 160, 50, 8, 16});
+    Painter painter({Kind::kitty, Colours::c16, 160, 50, 8, 20});
     render::Image p = drawing();
     draw_whole(painter, p);
     int draws = 0;
@@ -512,7 +542,7 @@ TEST(TerminalGraphicsTest, EraseTakesOffKittysImagesAndOnlyThose) {
         {Kind::kitty, true}, {Kind::sixel, false}, {Kind::iterm2, false}, {Kind::symbols, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.kind));
-        Painter painter({c.kind, Colours::c16, 160, 50, 8, 16});
+        Painter painter({c.kind, Colours::c16, 160, 50, 8, 20});
         render::Image p = drawing();
         std::string bytes = draw_whole(painter, p);
         fill(p, 144, 150, 146, 159, vga[12]);
@@ -533,17 +563,17 @@ TEST(TerminalGraphicsTest, EraseTakesOffKittysImagesAndOnlyThose) {
 
 // iTerm2's inline PNG of a change, read back by libpng, at the change's cell.
 TEST(TerminalGraphicsTest, AnIterm2ImageIsAPngOfTheCellsAtItsCell) {
-    Painter painter({Kind::iterm2, Colours::c16, 160, 50, 8, 16});
+    Painter painter({Kind::iterm2, Colours::c16, 160, 50, 8, 20});
     render::Image p = drawing();
     draw_whole(painter, p);
     fill(p, 144, 150, 146, 159, vga[12]);
     const std::string bytes = draw_change(painter, p, {0, 100, 639, 200});
     const std::string head = "\x1b"
-                             "7\x1b[20;59H\x1b]1337;File=inline=1;size=";
+                             "7\x1b[21;59H\x1b]1337;File=inline=1;size=";
     ASSERT_EQ(bytes.rfind(head, 0), 0u) << bytes;
     const std::size_t colon = bytes.find(':'), bell = bytes.find('\a');
     ASSERT_NE(bell, std::string::npos);
-    EXPECT_NE(bytes.find(";width=8px;height=16px;preserveAspectRatio=0:"), std::string::npos);
+    EXPECT_NE(bytes.find(";width=8px;height=20px;preserveAspectRatio=0:"), std::string::npos);
     const std::string png = unbase64(bytes.substr(colon + 1, bell - colon - 1));
     EXPECT_EQ(bytes.substr(head.size(), bytes.find(';', head.size()) - head.size()),
               std::to_string(png.size()));
@@ -552,11 +582,11 @@ TEST(TerminalGraphicsTest, AnIterm2ImageIsAPngOfTheCellsAtItsCell) {
     ASSERT_TRUE(testing_support::read_png_bytes(png, shown, testing_support::PngPixels::rgb, &why))
         << why;
     ASSERT_EQ(shown.width, 8);
-    ASSERT_EQ(shown.height, 16);
+    ASSERT_EQ(shown.height, 20);
     int wrong = 0;
-    for (int y = 0; y < 16; ++y)
+    for (int y = 0; y < 20; ++y)
         for (int x = 0; x < 8; ++x)
-            wrong += shown.at(x, y) != p.rgb[static_cast<std::size_t>(144 + y) * 640 + 144 + x];
+            wrong += shown.at(x, y) != p.rgb[static_cast<std::size_t>(140 + y) * 640 + 144 + x];
     EXPECT_EQ(wrong, 0) << "pixels differ from the picture's";
 }
 

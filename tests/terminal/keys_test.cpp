@@ -70,6 +70,13 @@ TEST(TerminalKeys, TheTerminalsAnswersAmongTheKeys) {
     read = reader.take("\x1b[?4;2c", 0);
     EXPECT_TRUE(read.attributes);
     EXPECT_FALSE(read.sixel) << "4 first is the terminal's class, not sixel";
+    // XTSMGRAPHICS's answer: the largest sixel image; a failure's status tells none.
+    read = reader.take("\x1b[?2;0;1000;1000Sq", 0);
+    EXPECT_EQ(codes(read), "113") << "no key of the answer, the key after it kept";
+    EXPECT_EQ(read.largest_width, 1000);
+    EXPECT_EQ(read.largest_height, 1000);
+    read = reader.take("\x1b[?2;3;0S", 0);
+    EXPECT_EQ(read.largest_width, 0);
 }
 
 // A terminal whose name has no terminfo still has its ECMA-48 keys read.

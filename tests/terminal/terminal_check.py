@@ -279,12 +279,21 @@ def near(shown, rgb, tolerance):
 
 
 class Page:
-    """A headless dump placed in a terminal: what each cell must show."""
+    """A headless dump placed in a terminal: what each cell must show. In 24 rows one blank
+    row of the page, not the cursor's, is left out: any one will do, as long as every other
+    row shows whole."""
 
     def __init__(self, dump, columns, rows, colours):
         self.text, self.attrs, self.cursor = dump
-        self.top, self.left = (rows - 25) // 2, (columns - 80) // 2
+        self.top, self.left = max((rows - 25) // 2, 0), (columns - 80) // 2
         self.colours = colours
+        self.folds = [None] if rows >= 25 else [
+            r for r in range(25) if r != self.cursor[0] and not self.text[r].strip()]
+        self.fold = self.folds[0]
+
+    def at(self, r):
+        """The terminal's row that shows the page's row r."""
+        return self.top + r - (1 if self.fold is not None and r > self.fold else 0)
 
     def blinks(self):
         return any(a & 0x80 for row in self.attrs for a in row)
@@ -292,7 +301,7 @@ class Page:
     def cell_differs(self, screen, r, c, blink_on):
         attr = self.attrs[r][c]
         ch = self.text[r][c] if blink_on or not attr & 0x80 else " "
-        cell = screen.buffer[self.top + r][self.left + c]
+        cell = screen.buffer[self.at(r)][self.left + c]
         fg, bg = attr & 15, (attr >> 4) & 7
         if cell.data != ch:
             return f"character {cell.data!r}, not {ch!r}"
@@ -305,7 +314,17 @@ class Page:
         return None if ok else f"colours {cell.fg} on {cell.bg} for attribute {attr:02X}"
 
     def difference(self, screen, blink_on):
+        why = None
+        for self.fold in self.folds:
+            why = self.difference_with_fold(screen, blink_on)
+            if why is None:
+                return None
+        return why
+
+    def difference_with_fold(self, screen, blink_on):
         for r in range(25):
+            if r == self.fold:
+                continue
             for c in range(80):
                 why = self.cell_differs(screen, r, c, blink_on)
                 if why:
@@ -316,8 +335,9 @@ class Page:
         return self.difference(screen, blink_on) is None
 
     def cursor_at(self, screen):
-        return (screen.cursor.y, screen.cursor.x) == (self.top + self.cursor[0],
-                                                      self.left + self.cursor[1])
+        return any((screen.cursor.y, screen.cursor.x) == (self.at(self.cursor[0]),
+                                                          self.left + self.cursor[1])
+                   for self.fold in self.folds)
 
 
 ALT_SCREEN = 1049 << 5  # pyte keeps private modes shifted
@@ -414,6 +434,11 @@ class TextPages(unittest.TestCase):
     def test_16_colours(self):
         self.check_pages("16", {"TERM": "xterm"}, 81, 26)
 
+    def test_80_x_24_a_blank_row_folded(self):
+        """The size most terminals start at, one row short of the page: every word of both
+        pages, their colours, the blink and the cursor, a blank row left out."""
+        self.check_pages("truecolor", {"COLORTERM": "truecolor"}, 80, 24)
+
     def test_shown_in_the_terminal_by_itself_without_a_display(self):
         t = Terminal([], env={"TERM": "xterm"})
         try:
@@ -477,9 +502,17 @@ class Resize(unittest.TestCase):
         try:
             t.until(lambda s: Page(TITLE, 100, 30, "16").shown(s), "the title page")
             t.resize(70, 20)
-            notice = "npp-mnemo needs a terminal of 80 x 25 at least; this one is 70 x 20"
+            notice = "npp-mnemo needs a terminal of 80 x 24 at least; this one is 70 x 20"
             t.until(lambda s: s.display[0].rstrip() == notice and
                     all(not line.strip() for line in s.display[1:]), "the notice")
+            # Narrower than the notice: wrapped at the blanks, nothing cut.
+            t.resize(20, 10)
+            wrapped = ["npp-mnemo needs a", "terminal of 80 x 24", "at least; this one", "is 20 x 10"]
+            t.until(lambda s: [line.rstrip() for line in s.display[:5]] == wrapped + [""],
+                    "the notice wrapped")
+            t.resize(79, 24)
+            t.until(lambda s: s.display[0].rstrip() == notice.replace("70 x 20", "79 x 24"),
+                    "the notice for one column short")
             t.resize(90, 27)
             page = Page(TITLE, 90, 27, "16")
             t.until(lambda s: page.shown(s) and all(not line.strip() for line in s.display[:1]),

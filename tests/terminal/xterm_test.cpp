@@ -170,7 +170,7 @@ std::pair<int, int> cells_of(const std::string& geometry) {
 struct XtermCase {
     const char* name;
     const char* geometry; // in cells of xterm's 6 x 13 font
-    int width;            // of the picture in pixels: 640 times a whole scale where it fits
+    int width;            // of the picture in pixels: the largest 4:3 in the text page's cells
     const char* resized;  // the geometry the program's run is resized to
 };
 
@@ -346,15 +346,80 @@ TEST_P(XtermTest, TheProgramFromItsTitlePageToItsEnd) {
     EXPECT_EQ(status, "0\n");
 }
 
+// The text page's 480 x 325 pixels hold a picture of 433 x 324, each pixel the picture's
+// nearest, whatever room is left around it.
 const XtermCase xterm_cases[] = {
-    {"OneToOne", "120x40", 640, "220x80"},
-    {"Twice", "220x80", 1280, "90x30"},
-    // 540 x 377 pixels above the bottom row: the largest 4:3 that fits, each pixel the
-    // picture's nearest.
-    {"Smaller", "90x30", 502, "120x40"},
+    {"Large", "120x40", 433, "220x80"},
+    {"Larger", "220x80", 433, "90x30"},
+    {"JustTheText", "90x30", 433, "120x40"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Sizes, XtermTest, ::testing::ValuesIn(xterm_cases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+// xterm with a TrueType font of a size, as a VT340 and with its default largest image
+// (maxGraphicSize, 1000 x 1000): the menu shows, as wide as the text page's cells allow.
+class XtermFontTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(XtermFontTest, TheMenuIsAsLargeAsTheTextPage) {
+    const std::string missing = XServer::missing_tools();
+    if (!missing.empty()) GTEST_SKIP() << "not installed: " << missing;
+    if (std::string(XTERM_PROGRAM).empty() || access(XTERM_PROGRAM, X_OK) != 0)
+        GTEST_SKIP() << "not installed: xterm";
+    TempDir dir;
+    dir.add_run_files();
+    XServer x(1920, 1200);
+    const RunResult r = run_headless(dir.path(), "x wait:500 dump:menu.txt esc");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto menu = read_dump(dir / "menu.txt");
+    ASSERT_TRUE(menu);
+    constexpr int columns = 100, rows = 30;
+    std::vector<std::string> argv = {XTERM_PROGRAM,
+                                     "-ti",
+                                     "vt340",
+                                     "-b",
+                                     "0",
+                                     "-fa",
+                                     "DejaVu Sans Mono",
+                                     "-fs",
+                                     std::to_string(GetParam()),
+                                     "-geometry",
+                                     "100x30",
+                                     "-e",
+                                     NPP_BINARY,
+                                     "--terminal"};
+    argv.insert(argv.end() - 3, {"-T", "npp-mnemo"});
+    Process xterm(argv, x.on_screen(dir.path()));
+    const unsigned long window = x.find_window(patience);
+    ASSERT_NE(window, 0u) << "no xterm window";
+    // The title page first, so that the menu's key is not taken for part of an answer.
+    Picture shown;
+    eventually([&] { return (shown = x.capture(window)).width > 0; }, patience);
+    ASSERT_GT(shown.width, 0);
+    const int cw = shown.width / columns, ch = shown.height / rows;
+    std::this_thread::sleep_for(milliseconds(500));
+    x.type(window, {"x"});
+    Placed p;
+    p.image = true;
+    p.cell_width = cw;
+    p.cell_height = ch;
+    p.width = std::min(80 * cw, 25 * ch * 4 / 3);
+    p.height = p.width * 3 / 4;
+    p.column = ((columns * cw - p.width) / 2 + cw / 2) / cw;
+    p.row = (((rows - 1) * ch - p.height) / 2 + ch / 2) / ch;
+    EXPECT_GT(p.width, 640) << "a cell of " << cw << " x " << ch;
+    std::string why;
+    eventually([&] { return (why = mismatch(x.capture(window), *menu, p)).empty(); }, patience);
+    EXPECT_EQ(why, "") << "the menu at " << p.width << " x " << p.height << ", cells " << cw
+                       << " x " << ch;
+    x.type(window, {"Escape"});
+}
+
+INSTANTIATE_TEST_SUITE_P(FontSizes, XtermFontTest, ::testing::Values(14, 16),
+                         [](const auto& info) { return "Size" + std::to_string(info.param); });
 
 } // namespace
