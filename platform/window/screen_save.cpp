@@ -14,11 +14,11 @@
 
 namespace screen_save {
 
-void save(render::Phases shown) {
-    save(shown, screenshot_dir::host_here());
+Outcome save(render::Phases shown, bool pictures_first) {
+    return save(shown, screenshot_dir::host_here(pictures_first));
 }
 
-void save(render::Phases shown, const screenshot_dir::Host& host) {
+Outcome save(render::Phases shown, const screenshot_dir::Host& host) {
     using host::program_name;
     // A place that took a new file but not its bytes (a full disk) is passed over from then
     // on, as one that takes no file is.
@@ -30,7 +30,7 @@ void save(render::Phases shown, const screenshot_dir::Host& host) {
     screenshot_dir::Choice place = screenshot_dir::choose(places);
     if (!place.dir) {
         std::fprintf(stderr, "%s\n", screenshot_dir::nowhere_message(place).c_str());
-        return;
+        return {std::nullopt, "no directory takes a new file"};
     }
     const auto name = [](int n) { return "npp-mnemo-" + std::to_string(n) + ".png"; };
     std::filesystem::path path = *place.dir / name(1);
@@ -38,16 +38,17 @@ void save(render::Phases shown, const screenshot_dir::Host& host) {
     if (!render::encode_png(render::frame(pc::machine.video, shown.blink_on, shown.cursor_on), png,
                             error)) {
         std::fprintf(stderr, "%s: %s: %s\n", program_name, path.c_str(), error.c_str());
-        return;
+        return {std::nullopt, error};
     }
     for (; place.dir; place = screenshot_dir::choose(places)) {
         if (output_file::create_new(*place.dir, name, png, path, error)) {
             std::fprintf(stderr, "%s: screen saved to %s\n", program_name, path.c_str());
-            return;
+            return {path, {}};
         }
         std::fprintf(stderr, "%s: %s: %s\n", program_name, path.c_str(), error.c_str());
         failed.push_back(*place.dir);
     }
+    return {std::nullopt, error};
 }
 
 } // namespace screen_save

@@ -14,6 +14,7 @@
 #include "window/screen_save.h"
 #include "window/sdl_keys.h"
 #include "window/sdl_start.h"
+#include "window/title_note.h"
 #include "window/x11_window.h"
 #include "window_icon.h"
 
@@ -22,7 +23,6 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -104,7 +104,8 @@ class WindowDisplay final : public video::LiveDisplay {
     // Sleeps until an event comes or the deadline: waiting for events to the last
     // millisecond, whose timeouts count whole milliseconds, then to the microsecond.
     void sleep(std::int64_t deadline, std::int64_t present_at) override {
-        deadline = std::min({deadline, present_at, key_hint_.changes_at()});
+        deadline =
+            std::min({deadline, present_at, key_hint_.changes_at(), note_.changes_at(now())});
         SDL_Event event;
         if (deadline == INT64_MAX) {
             if (!SDL_WaitEvent(&event)) fail("cannot wait for the window's events");
@@ -160,7 +161,7 @@ class WindowDisplay final : public video::LiveDisplay {
             return;
         }
         if (key.sym == SDLK_F12) {
-            if (!repeat) screen_save::save(presenter_.shown_phases());
+            if (!repeat) save_screen();
             return;
         }
         if (const auto code = sdl_keys::from_key_press(key)) type(*code);
@@ -173,10 +174,20 @@ class WindowDisplay final : public video::LiveDisplay {
         if (keyboard::queued() > before) key_hint_.typed(now());
     }
 
+    // The screen saved, and the title says where for a while.
+    void save_screen() {
+        const screen_save::Outcome saved =
+            screen_save::save(presenter_.shown_phases(), options_.save_to_pictures);
+        note_.say(now(), saved.file ? title_note::saved(saved.file->string())
+                                    : title_note::not_saved(saved.why));
+    }
+
     // The title at time t, set when it changes.
     void update_title(std::int64_t t) {
-        const char* title = key_hint_.at(t, keyboard::queued());
-        if (std::strcmp(title, title_) == 0) return;
+        const char* hint = key_hint_.at(t, keyboard::queued());
+        const char* note = note_.at(t);
+        const char* title = note ? note : hint;
+        if (title == title_) return;
         // SDL's would garble it on X11, and lose memory doing so.
         if (!x11_window::set_title(title)) SDL_SetWindowTitle(window_, title);
         title_ = title;
@@ -301,7 +312,8 @@ class WindowDisplay final : public video::LiveDisplay {
     scaler::Fit graphics_fit_, text_fit_;
     std::vector<SDL_Rect> changed_; // the window's areas drawn in the present in hand
     key_hint::Title key_hint_{options_.quick};
-    const char* title_ = program_name; // the window's title, as set
+    title_note::Note note_;
+    std::string title_ = program_name; // the window's title, as set
 };
 
 } // namespace

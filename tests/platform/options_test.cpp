@@ -34,7 +34,7 @@ void PrintTo(const Options& o, std::ostream* os) {
         << (o.record ? "'" + *o.record + "'" : "none") << ", record once " << o.record_once
         << ", record pass " << o.record_pass << ", record scale " << o.record_scale << ", mp4 "
         << o.record_mp4 << ", scale " << o.scale << ", fullscreen " << o.fullscreen << ", quick "
-        << o.quick << "}";
+        << o.quick << ", save to pictures " << o.save_to_pictures << "}";
 }
 
 } // namespace options
@@ -82,6 +82,9 @@ struct Want {
     }
     Want quick() {
         return with([](Options& w) { w.quick = true; });
+    }
+    Want save_to_pictures() {
+        return with([](Options& w) { w.save_to_pictures = true; });
     }
     Want terminal() {
         return with([](Options& w) { w.terminal = true; });
@@ -155,6 +158,8 @@ INSTANTIATE_TEST_SUITE_P(
         // For the window and a headless run alike.
         Taken{"Quick", {"--quick"}, Want().quick()},
         Taken{"QuickWindow", {"--fullscreen", "--quick"}, Want().fullscreen().quick()},
+        // As the desktop entry starts it.
+        Taken{"SaveToPictures", {"--save-to-pictures"}, Want().save_to_pictures()},
         Taken{"Terminal", {"--terminal"}, Want().terminal()},
         Taken{"TerminalQuickAndRecorded",
               {"--quick", "--terminal", "--record", "r.gif"},
@@ -430,6 +435,8 @@ TEST(Help, ShowsTheOptionsUnderTheirHeadingsInOneColumn) {
         "  --scale N           show the 640 x 480 screen N times as large (default: as large as "
         "fits)\n"
         "  --fullscreen        start in full screen\n"
+        "  --save-to-pictures  F12 saves into the pictures folder first (as the desktop starts "
+        "it)\n"
         "\n"
         "Terminal options:\n"
         "  --terminal          show the run in this terminal (the default where no display is "

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <pty.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -627,6 +628,73 @@ TEST_F(WindowTest, SavesTheScreenOnF12) {
     }
 }
 
+// For a few seconds after F12 the window's title names the file the screen went to, then it is
+// the program's name again.
+TEST_F(WindowTest, F12NamesTheFileInTheTitle) {
+    const unsigned long window = start();
+    ASSERT_NE(window, 0u) << "no window named npp-mnemo: " << program->err();
+    ASSERT_NO_FATAL_FAILURE(reach(window, 1));
+    x->type(window, {"F12"});
+    const std::string saved = (std::filesystem::canonical(dir.path()) / "npp-mnemo-1.png").string();
+    EXPECT_TRUE(x->wait_for_title(window, "npp-mnemo — screen saved to " + saved, patience))
+        << "the title is " << x->title(window);
+    EXPECT_TRUE(x->wait_for_title(window, "npp-mnemo", patience))
+        << "the title is still " << x->title(window);
+    EXPECT_TRUE(std::filesystem::exists(saved));
+}
+
+// Started from the desktop (--save-to-pictures, as the desktop entry starts it), in a start
+// directory that takes files, F12 saves into the pictures directory: that of user-dirs.dirs,
+// else ~/Pictures; else into the start directory. A FIFO as user-dirs.dirs is passed over, never
+// waited on.
+struct DesktopSave {
+    const char* name;
+    std::vector<const char*> make; // directories made under the home directory
+    const char* user_dirs;         // its text; nullptr: none; "fifo": a FIFO
+    const char* saved;             // where npp-mnemo-1.png lands, under the test's directory
+    friend void PrintTo(const DesktopSave& c, std::ostream* os) { *os << c.name; }
+};
+
+class DesktopSaveTest : public WindowTest, public ::testing::WithParamInterface<DesktopSave> {};
+
+TEST_P(DesktopSaveTest, F12SavesIntoThePicturesDirectory) {
+    const DesktopSave& c = GetParam();
+    const std::filesystem::path home = dir / "home";
+    std::filesystem::create_directories(home / ".config");
+    for (const char* d : c.make) std::filesystem::create_directories(home / d);
+    const std::filesystem::path user_dirs = home / ".config" / "user-dirs.dirs";
+    if (c.user_dirs && std::string(c.user_dirs) == "fifo")
+        ASSERT_EQ(mkfifo(user_dirs.c_str(), 0600), 0);
+    else if (c.user_dirs)
+        write_file(user_dirs, c.user_dirs);
+    Process::Options options = x->on_screen(dir.path());
+    options.set_environment.push_back("HOME=" + home.string());
+    options.unset_environment.push_back("XDG_CONFIG_HOME");
+    program = std::make_unique<Process>(
+        std::vector<std::string>{NPP_BINARY, "--scale", "1", "--save-to-pictures"}, options);
+    const unsigned long window = x->find_window(patience);
+    ASSERT_NE(window, 0u) << "no window named npp-mnemo: " << program->err();
+    x->type(window, {"F12"});
+    const std::string saved =
+        (std::filesystem::canonical(dir.path()) / c.saved / "npp-mnemo-1.png").lexically_normal();
+    EXPECT_TRUE(x->wait_for_title(window, "npp-mnemo — screen saved to " + saved, patience))
+        << "the title is " << x->title(window) << "; " << program->err();
+    EXPECT_TRUE(std::filesystem::exists(saved));
+    x->close(window);
+    EXPECT_EQ(program->wait(patience), 0) << program->err();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, DesktopSaveTest,
+    ::testing::Values(DesktopSave{"UserDirsPictures",
+                                  {"Зображення", "Pictures"},
+                                  "XDG_PICTURES_DIR=\"$HOME/Зображення\"\n",
+                                  "home/Зображення"},
+                      DesktopSave{"HomePictures", {"Pictures"}, nullptr, "home/Pictures"},
+                      DesktopSave{"UserDirsAFifo", {"Pictures"}, "fifo", "home/Pictures"},
+                      DesktopSave{"StartWithoutPictures", {}, nullptr, "."}),
+    [](const auto& info) { return info.param.name; });
+
 // Started where no file can be made (/proc takes none, whoever asks), F12 saves into the
 // pictures directory, else the home directory; with neither taking a file one line says so and
 // the run goes on.
@@ -748,6 +816,9 @@ TEST_F(WindowTest, AFailedF12IsToldOfAndChangesNoStatus) {
     const std::string told =
         "npp-mnemo: " + (full / "npp-mnemo-1.png").string() + ": No space left on device\n";
     EXPECT_EQ(err_once_it_says(*program, told), told);
+    EXPECT_TRUE(x->wait_for_title(
+        window, "npp-mnemo — the screen was not saved: No space left on device", patience))
+        << "the title is " << x->title(window);
     x->type(window, {"Escape"});
     EXPECT_EQ(program->wait(patience), 0) << program->err();
     std::vector<std::string> names;
