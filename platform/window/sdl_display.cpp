@@ -155,8 +155,9 @@ class WindowDisplay final : public video::LiveDisplay {
     }
 
     void key_down(const SDL_Keysym& key, bool repeat) {
-        // Alt+Enter and F12 belong to the window; the program never sees them.
-        if ((key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER) && (key.mod & KMOD_ALT)) {
+        // Alt+Enter, F11 and F12 belong to the window; the program never sees them.
+        if (((key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER) && (key.mod & KMOD_ALT)) ||
+            key.sym == SDLK_F11) {
             if (!repeat) toggle_fullscreen();
             return;
         }

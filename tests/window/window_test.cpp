@@ -298,11 +298,13 @@ TEST_F(WindowTest, CarriesTheDesktopEntrysIcon) {
     EXPECT_EQ(wrong, 0u) << "of the icon's values differ from the desktop entry's";
 }
 
+class FullscreenKeyTest : public LaptopTest, public ::testing::WithParamInterface<const char*> {};
+
 // Without a window manager, which would do it for SDL, --fullscreen still fills the screen: the
 // window covers it from its top left corner, the picture at its largest 4:3 in the middle, not
-// a window of the first size showing a corner of it. Alt+Enter brings back a window of the first
-// size, and again full screen.
-TEST_F(LaptopTest, FullscreenFillsTheScreenWithoutAWindowManager) {
+// a window of the first size showing a corner of it. Alt+Enter, or F11 as on the page, brings
+// back a window of the first size, and again full screen.
+TEST_P(FullscreenKeyTest, FullscreenFillsTheScreenWithoutAWindowManager) {
     headless("shot:" + (dir / "title.png").string());
     const Picture title = read_shot(dir / "title.png");
     const unsigned long window = start({"--fullscreen"});
@@ -313,14 +315,19 @@ TEST_F(LaptopTest, FullscreenFillsTheScreenWithoutAWindowManager) {
     const auto size_becomes = [&](std::pair<int, int> wh) {
         return x->wait_for_size(window, wh, patience);
     };
-    x->type(window, {"alt+Return"});
+    x->type(window, {GetParam()});
     EXPECT_EQ(size_becomes({968, 726}), (std::pair{968, 726})) << "a window again";
     EXPECT_EQ(shows(window, title), "");
-    x->type(window, {"alt+Return"});
+    x->type(window, {GetParam()});
     EXPECT_EQ(size_becomes(screen), screen) << "full screen again";
     EXPECT_EQ(x->position(window), (std::pair{0, 0}));
     EXPECT_EQ(shows(window, title), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(Keys, FullscreenKeyTest, ::testing::Values("alt+Return", "F11"),
+                         [](const auto& info) {
+                             return std::string(info.param) == "F11" ? "F11" : "AltEnter";
+                         });
 
 // Full screen covers the desktop's panels too; the window it gives way to lies in the work
 // area, as the first one did.
