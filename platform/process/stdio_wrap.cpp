@@ -4,8 +4,10 @@
 //  - a read-only open is made without blocking and kept for a regular file only: a FIFO or a
 //    device named like a picture is refused at once, as a missing file is, where fopen would
 //    wait for ever for a writer;
-//  - strerror names the port's own reasons for such a refusal.
+//  - strerror names the port's own reasons for such a refusal;
+//  - a file opened for reading has its name noted (last_read.h).
 #include "process/input_file.h"
+#include "process/last_read.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -33,7 +35,9 @@ FILE* __wrap_fopen(const char* path, const char* mode) {
         const int e = errno;
         ::close(fd);
         errno = e;
+        return nullptr;
     }
+    last_read::note(path);
     return f;
 }
 
