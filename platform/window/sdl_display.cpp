@@ -1,15 +1,18 @@
 // The display in a desktop window, through SDL2: the emulated screen scaled into the window's
-// own framebuffer at 4:3, the window's keys into the keyboard buffer, and the one wait.
+// own framebuffer at 4:3, the window's keys into the keyboard buffer, a click on the picture
+// as the keys it stands for, and the one wait.
 #include "window/sdl_display.h"
 
 #include "pc/keyboard.h"
 #include "pc/machine.h"
 #include "process/ending.h"
+#include "process/last_read.h"
 #include "video/live_clock.h"
 #include "video/live_wait.h"
 #include "video/presenter.h"
 #include "video/render.h"
 #include "video/scaler.h"
+#include "video/shown_screen.h"
 #include "window/key_hint.h"
 #include "window/screen_save.h"
 #include "window/sdl_keys.h"
@@ -23,7 +26,9 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace host {
@@ -149,6 +154,14 @@ class WindowDisplay final : public video::LiveDisplay {
         case SDL_TEXTINPUT:
             for (const keyboard::Key& key : sdl_keys::from_text(event.text.text)) type(key);
             break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (event.button.button == SDL_BUTTON_LEFT) pressed_ = true;
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.button == SDL_BUTTON_LEFT && pressed_)
+                click(event.button.x, event.button.y);
+            if (event.button.button == SDL_BUTTON_LEFT) pressed_ = false;
+            break;
         default:
             break;
         }
@@ -166,6 +179,28 @@ class WindowDisplay final : public video::LiveDisplay {
             return;
         }
         if (const auto code = sdl_keys::from_key_press(key)) type(*code);
+    }
+
+    // A click at x, y of the window: on the picture, the keys it stands for on the screen shown
+    // (shown_screen.h), typed as a person would type them.
+    void click(int x, int y) {
+        const auto at = on_screen(x, y);
+        if (!at) return;
+        for (const keyboard::Key& key : shown_screen::click(screen_, at->first, at->second))
+            type(key);
+    }
+
+    // Where x, y of the window is on the screen as shown, in its own pixels; none off the
+    // picture.
+    std::optional<std::pair<int, int>> on_screen(int x, int y) const {
+        const bool text = presenter_.shown_mode() == vga::Mode::text;
+        const int width = text ? render::text_width : vga::width;
+        const int height = text ? render::text_height : vga::height;
+        if (view_.empty() || x < view_.x || y < view_.y || x >= view_.x + view_.w ||
+            y >= view_.y + view_.h)
+            return std::nullopt;
+        return std::pair{static_cast<int>(static_cast<long long>(x - view_.x) * width / view_.w),
+                         static_cast<int>(static_cast<long long>(y - view_.y) * height / view_.h)};
     }
 
     // A key into the keyboard buffer, and when it went in.
@@ -272,6 +307,8 @@ class WindowDisplay final : public video::LiveDisplay {
         }
         if (SDL_MUSTLOCK(drawn)) SDL_UnlockSurface(drawn);
         if (update.whole) changed_.assign(1, SDL_Rect{0, 0, window_w_, window_h_});
+        if (!update.drawn.empty())
+            screen_ = shown_screen::of(presenter_.shown_mode(), picture, last_read::name(), false);
         if (canvas_)
             for (SDL_Rect r : changed_) SDL_BlitSurface(canvas_, &r, surface_, &r);
         if (!changed_.empty() &&
@@ -312,6 +349,8 @@ class WindowDisplay final : public video::LiveDisplay {
     scaler::Box view_;
     scaler::Fit graphics_fit_, text_fit_;
     std::vector<SDL_Rect> changed_; // the window's areas drawn in the present in hand
+    shown_screen::Screen screen_;   // which of the program's screens the window shows
+    bool pressed_ = false;          // the left button went down on the window
     key_hint::Title key_hint_{options_.quick};
     title_note::Note note_;
     std::string title_ = program_name; // the window's title, as set

@@ -24,8 +24,11 @@ int channel(std::uint32_t c, int k) {
 
 } // namespace
 
-std::string mismatch(const testing_support::Picture& window,
-                     const testing_support::Picture& screen) {
+std::string mismatch(const testing_support::Picture& window, const testing_support::Picture& screen,
+                     const std::vector<std::uint32_t>& moving) {
+    const auto turns = [&](std::uint32_t c) {
+        return std::find(moving.begin(), moving.end(), c) != moving.end();
+    };
     if (window.width <= 0 || window.height <= 0) return "no capture of the window";
     const int unit = std::min(window.width / 4, window.height / 3);
     const int vw = 4 * unit, vh = 3 * unit;
@@ -43,7 +46,8 @@ std::string mismatch(const testing_support::Picture& window,
             const Cover cy = covered(y - vy, screen.height, vh);
             bool ok = true;
             if (cx.first == cx.last && cy.first == cy.last) {
-                ok = got == screen.at(cx.first, cy.first);
+                const std::uint32_t dot = screen.at(cx.first, cy.first);
+                ok = got == dot || (turns(dot) && turns(got));
             } else {
                 for (int k = 0; k < 3 && ok; ++k) {
                     int lo = 255, hi = 0;

@@ -1,6 +1,7 @@
 // The program in a real window under Xvfb, as a person meets it: what the window shows against
 // the headless shots of the same moments, the keys it reads, and how the run ends.
 #include "screen_check.h"
+#include "window_fixture.h"
 #include "x_proxy.h"
 #include "x_session.h"
 
@@ -31,8 +32,6 @@ using std::chrono::milliseconds;
 
 namespace {
 
-constexpr milliseconds patience(15000); // for the window and its screens to show, under ASan too
-
 const std::string failed_start = "Помилка графiчного режиму типу:Graphics hardware not detected\n"
                                  "Натиснiть будь-яку клавiшу для виходу";
 
@@ -43,74 +42,6 @@ char32_t character(const std::string& utf8_row, int col) {
     for (int c = 0; c <= col && i < utf8_row.size(); ++c) u = cp866::next_utf8(utf8_row, i);
     return u;
 }
-
-Picture read_shot(const std::filesystem::path& path) {
-    Picture p;
-    EXPECT_TRUE(read_png(path.string(), p)) << path;
-    return p;
-}
-
-// A directory to run in, with what the program reads, and an X server of the test's own.
-class WindowTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        const std::string missing = XServer::missing_tools();
-        if (!missing.empty()) GTEST_SKIP() << "not installed: " << missing;
-        for (const std::string& name : run_files)
-            if (std::filesystem::exists(std::filesystem::path(NPP_RUN_DIR) / name))
-                dir.add_run_file(name);
-        x = std::make_unique<XServer>(screen.first, screen.second);
-    }
-
-    // The program started in its window; the window's id, 0 when none shows.
-    unsigned long start(const std::vector<std::string>& args = {"--scale", "2"},
-                        const std::string& binary = NPP_BINARY) {
-        std::vector<std::string> argv{binary};
-        argv.insert(argv.end(), args.begin(), args.end());
-        program = std::make_unique<Process>(argv, x->on_screen(dir.path()));
-        return x->find_window(patience);
-    }
-
-    // Headless shots of the moments of a key list; their files are named in it.
-    void headless(const std::string& keys) {
-        const RunResult r = run_headless(dir.path(), keys);
-        ASSERT_EQ(r.status, 0) << r.err;
-    }
-
-    // Looks at the window until it shows the screen, or the time is up: empty, or the last
-    // difference seen.
-    std::string shows(unsigned long window, const Picture& screen) {
-        std::string why;
-        const auto end = std::chrono::steady_clock::now() + patience;
-        do {
-            why = mismatch(x->capture(window), screen);
-            if (why.empty()) return why;
-        } while (std::chrono::steady_clock::now() < end);
-        return why;
-    }
-
-    // Brings the run to a moment, as the window shows it: the title page; the menu, one Return
-    // on; or the animation under way, two Returns on, once the window shows the menu no more.
-    void reach(unsigned long window, int returns) {
-        headless("shot:" + (dir / "title.png").string() +
-                 " enter shot:" + (dir / "menu.png").string() + " esc");
-        ASSERT_EQ(shows(window, read_shot(dir / "title.png")), "") << "the title page";
-        if (returns == 0) return;
-        x->type(window, {"Return"});
-        const Picture menu = read_shot(dir / "menu.png");
-        ASSERT_EQ(shows(window, menu), "") << "the menu";
-        if (returns == 1) return;
-        x->type(window, {"Return"});
-        const auto end = std::chrono::steady_clock::now() + patience;
-        while (mismatch(x->capture(window), menu).empty())
-            ASSERT_LT(std::chrono::steady_clock::now(), end) << "the animation did not start";
-    }
-
-    std::pair<int, int> screen{1280, 1024}; // the X server's, set before SetUp
-    TempDir dir;
-    std::unique_ptr<XServer> x;
-    std::unique_ptr<Process> program;
-};
 
 // On a laptop's screen, where no whole scale of 640 x 480 but 1 fits with a title bar.
 class LaptopTest : public WindowTest {
