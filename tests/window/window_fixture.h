@@ -25,6 +25,11 @@ using namespace testing_support;
 inline constexpr milliseconds
     patience(15000); // for the window and its screens to show, under ASan too
 
+// What the flow animation changes of the diagram, at whatever moment of its pass: the flows'
+// light green pipes and their white and red dashes, and the steam generator that its sweep
+// erases.
+inline const Moving flows{{0x55FF55, 0xFFFFFF, 0xAA0000}, {359, 65, 59, 71}};
+
 inline Picture read_shot(const std::filesystem::path& path) {
     Picture p;
     EXPECT_TRUE(read_png(path.string(), p)) << path;
@@ -59,9 +64,8 @@ class WindowTest : public ::testing::Test {
     }
 
     // Looks at the window until it shows the screen, or the time is up: empty, or the last
-    // difference seen. Dots in the colours `moving` may show any of them (see mismatch).
-    std::string shows(unsigned long window, const Picture& screen,
-                      const std::vector<std::uint32_t>& moving = {}) {
+    // difference seen. What moves may differ, as `moving` says (see mismatch).
+    std::string shows(unsigned long window, const Picture& screen, const Moving& moving = {}) {
         std::string why;
         const auto end = std::chrono::steady_clock::now() + patience;
         do {

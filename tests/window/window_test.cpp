@@ -405,7 +405,8 @@ const TypedKey typed_keys[] = {
     {"Delete", {0, 83}},
     {"KP_Up", {0, 72}}, // the keypad with Num Lock off
     {"KP_Next", {0, 81}},
-    {"F1", {0, 59}},
+    {"F1", {}}, // the window's English panel
+    {"F1", {}}, // and again: put away
     {"F2", {0, 60}},
     {"F5", {0, 63}},
     {"F10", {0, 68}},
