@@ -166,6 +166,15 @@ test('the English button shows and hides the panel, and the page remembers the c
   await pressAndSettle(page, ['x']);
   await button.click();
   assert.equal(await heading(page), 'The menu');
+  // F1 is the button's key, as in the window; the program never sees it.
+  for (const shown of [false, true]) {
+    await page.keyboard.press('F1');
+    assert.deepEqual(await state(), { shown, expanded: String(shown) }, `F1: ${shown ? 'shown' : 'hidden'}`);
+  }
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'canvas');
+  await pressAndSettle(page, ['ArrowDown']);
+  assert.equal(await page.locator('#english-now .english-chosen').innerText(),
+    'Chosen, between the two atoms: what the numbers mean.', 'the menu after F1 took only the Down');
   noProblems(page);
   await page.context().close();
 });
