@@ -158,8 +158,8 @@ TEST(Runner, HelpPrintsTheUsageAndRunsNothing) {
     EXPECT_EQ(r.out.rfind("usage: npp-mnemo", 0), 0u) << r.out;
     for (const char* word :
          {"--headless", "--keys LIST", "wait:MS", "shot:PATH", "dump:PATH", "--data DIR",
-          "--version", NPP_INSTALLED_DATA_DIR, "Up and Down", "Enter", "Esc", "Alt+Enter", "F12",
-          "Exit status:", "  3     an output asked for"})
+          "--version", NPP_INSTALLED_DATA_DIR, "Up and Down", "Enter", "Esc", "Alt+Enter", "F1",
+          "F11", "F12", "Exit status:", "  3     an output asked for"})
         EXPECT_NE(r.out.find(word), std::string::npos) << word;
     EXPECT_EQ(r.err, "");
     EXPECT_TRUE(empty_directory(dir.path()));
