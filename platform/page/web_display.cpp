@@ -81,6 +81,9 @@ struct KeyText {
 // The screen the page was last told of: what a click on the picture is read against.
 shown_screen::Screen told;
 
+// What the screen is read from before anything is shown.
+const render::Image no_picture{};
+
 } // namespace
 
 namespace host {
@@ -181,13 +184,12 @@ class WebDisplay final : public Display, private video::LiveScreen {
 
     // Tells the page which screen it shows when that has changed since it was last told.
     void tell_screen() {
-        static const render::Image none;
-        const shown_screen::Screen now = shown_screen::of(
-            presenter_.shown_mode(), shown_ ? *shown_ : none, last_read::name(), ended_);
-        if (told_once_ && now == told) return;
+        const shown_screen::Screen screen = shown_screen::of(
+            presenter_.shown_mode(), shown_ ? *shown_ : no_picture, last_read::name(), ended_);
+        if (told_once_ && screen == told) return;
         told_once_ = true;
-        told = now;
-        js_screen(shown_screen::name(now.kind), now.chosen);
+        told = screen;
+        js_screen(shown_screen::name(screen.kind), screen.chosen);
     }
 
     // A rectangle of the screen's picture into the canvas's pixels; gives the part of it that

@@ -55,7 +55,7 @@ bool can_make_file_in(const std::filesystem::path& dir) {
 }
 
 // user-dirs.dirs holds a line for each of a few directories: anything larger is not one.
-constexpr off_t largest_user_dirs = 64 * 1024;
+constexpr off_t largest_user_dirs = off_t{64} * 1024;
 
 // The text of a regular file of a sane size: a FIFO there would be waited on for ever, and a
 // link to /dev/zero read without end.

@@ -32,7 +32,8 @@ int chosen_item(const render::Image& shown) {
     for (int item = 1; item <= 3; ++item) {
         const int y = marker_y(item);
         if (shown.width <= marker_x || shown.height <= y) return 0;
-        if (shown.rgb[static_cast<std::size_t>(y * shown.width + marker_x)] == 0) continue;
+        const auto at = static_cast<std::size_t>(y) * static_cast<std::size_t>(shown.width);
+        if (shown.rgb[at + marker_x] == 0) continue;
         if (chosen) return 0; // two markers: the menu is being drawn
         chosen = item;
     }

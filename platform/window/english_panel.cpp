@@ -29,9 +29,11 @@ constexpr std::uint32_t subheading = 0xDDDDDD;
 constexpr std::uint32_t quiet = 0x999999;
 
 // Lines no taller than this part of the window's height; text no narrower than this many
-// columns.
+// columns, and no wider than that many, which is as much as an eye takes in, and keeps the
+// panel's pixels within a few megabytes in the largest window.
 constexpr int lines_in_height = 24;
 constexpr int least_columns = 20;
+constexpr int most_columns = 100;
 
 struct Cell {
     char32_t u = U' ';
@@ -50,7 +52,10 @@ struct Text {
 };
 
 void append(std::vector<Cell>& cells, std::string_view utf8, std::uint32_t colour, bool bold) {
-    for (const char32_t u : panel_text::code_points(utf8)) cells.push_back({u, colour, bold});
+    const std::u32string text = panel_text::code_points(utf8);
+    std::transform(text.begin(), text.end(), std::back_inserter(cells), [&](char32_t u) {
+        return Cell{u, colour, bold};
+    });
 }
 
 // The block's words as cells, in their colours.
@@ -147,9 +152,10 @@ double gap_above(Kind kind) {
 
 const english_text::Screen* words_for(shown_screen::Kind kind) {
     const std::string_view name = shown_screen::name(kind);
-    for (const english_text::Screen& s : english_text::screens)
-        if (name == s.name) return &s;
-    return nullptr;
+    const auto* s =
+        std::find_if(std::begin(english_text::screens), std::end(english_text::screens),
+                     [&](const english_text::Screen& each) { return name == each.name; });
+    return s == std::end(english_text::screens) ? nullptr : s;
 }
 
 // The screen's words laid out in lines of `columns` cells of the font, the note below them.
@@ -175,6 +181,7 @@ Text laid_out(const shown_screen::Screen& screen, const panel_text::Font& font, 
 
 struct Choice {
     panel_text::Font font;
+    int columns = 1;
     Text text;
     bool fits = false;
 };
@@ -185,11 +192,12 @@ Choice largest_fitting(const shown_screen::Screen& screen, int width, int height
     const std::vector<panel_text::Font>& fonts = panel_text::fonts();
     for (auto f = fonts.rbegin(); f != fonts.rend(); ++f) {
         if (f->line_height() > tallest && f != fonts.rend() - 1) continue;
-        const int columns = (width - 2 * f->cell_width()) / f->cell_width();
+        const int columns =
+            std::clamp((width - 2 * f->cell_width()) / f->cell_width(), 1, most_columns);
         if (columns < least_columns && f != fonts.rend() - 1) continue;
-        Text text = laid_out(screen, *f, std::max(columns, 1));
-        if (text.height + f->line_height() <= height) return {*f, std::move(text), true};
-        if (f == fonts.rend() - 1) return {*f, std::move(text), false};
+        Text text = laid_out(screen, *f, columns);
+        if (text.height + f->line_height() <= height) return {*f, columns, std::move(text), true};
+        if (f == fonts.rend() - 1) return {*f, columns, std::move(text), false};
     }
     return {};
 }
@@ -234,24 +242,28 @@ bool Panel::show(const shown_screen::Screen& screen, int width, int height) {
     const Place where = place(width, height);
     const int tallest = std::max(height / lines_in_height, 1);
     Choice c;
+    int drawn_height = 0; // of the box, from its top: the rest is as its last row
     if (where.beside) {
         box_ = {width - where.panel_width, 0, where.panel_width, height};
         c = largest_fitting(screen, box_.w, box_.h, tallest);
+        drawn_height = std::min(c.text.height + 2 * c.font.line_height(), box_.h);
     } else {
-        // Over the picture, with a margin of it around, as high as its words.
+        // Over the picture, with a margin of it around, as wide and as high as its words.
         const int margin = where.view.w / 24;
-        const int w = std::max(where.view.w - 2 * margin, 1);
-        c = largest_fitting(screen, w, std::max(where.view.h - 2 * margin, 1), tallest);
-        const int h =
-            std::min(c.text.height + c.font.line_height(), std::max(where.view.h - 2 * margin, 1));
-        box_ = {where.view.x + margin, where.view.y + (where.view.h - h) / 2, w, h};
+        const int room = std::max(where.view.h - 2 * margin, 1);
+        c = largest_fitting(screen, std::max(where.view.w - 2 * margin, 1), room, tallest);
+        const int w = std::min(where.view.w - 2 * margin, (c.columns + 2) * c.font.cell_width());
+        const int h = std::min(c.text.height + c.font.line_height(), room);
+        box_ = {where.view.x + (where.view.w - w) / 2, where.view.y + (where.view.h - h) / 2,
+                std::max(w, 1), h};
+        drawn_height = box_.h;
     }
-    pixels_ = {box_.w, box_.h,
+    pixels_ = {box_.w, drawn_height,
                std::vector<std::uint32_t>(static_cast<std::size_t>(box_.w) *
-                                              static_cast<std::size_t>(box_.h),
+                                              static_cast<std::size_t>(drawn_height),
                                           background)};
     if (where.beside) {
-        panel_text::fill(pixels_, 0, 0, 1, box_.h, rule);
+        panel_text::fill(pixels_, 0, 0, 1, drawn_height, rule);
     } else {
         panel_text::fill(pixels_, 0, 0, box_.w, 1, rule);
         panel_text::fill(pixels_, 0, box_.h - 1, box_.w, 1, rule);
@@ -259,7 +271,7 @@ bool Panel::show(const shown_screen::Screen& screen, int width, int height) {
         panel_text::fill(pixels_, box_.w - 1, 0, 1, box_.h, rule);
     }
     const int pad_x = c.font.cell_width(), pad_y = c.font.line_height() / 2;
-    draw(pixels_, c, pad_x, pad_y, box_.h - pad_y);
+    draw(pixels_, c, pad_x, pad_y, std::min(box_.h, drawn_height) - pad_y);
     return true;
 }
 

@@ -26,6 +26,8 @@ class Panel {
     // pixels, laid out anew only when one of them has changed. True when they were.
     bool show(const shown_screen::Screen& screen, int width, int height);
 
+    // The panel's box in the window, and its pixels from the top of the box: the rows below
+    // them are as their last one.
     const scaler::Box& box() const { return box_; }
     const render::Image& pixels() const { return pixels_; }
 

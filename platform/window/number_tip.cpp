@@ -4,7 +4,9 @@
 #include "english_text.h"
 #include "window/panel_text.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <string>
 
@@ -39,14 +41,17 @@ int at(double x, double y, double reach) {
 }
 
 render::Image drawn(int n, int window_height) {
-    const english_text::Number* number = nullptr;
-    for (const english_text::Number& each : english_text::numbers)
-        if (each.n == n) number = &each;
-    if (!number) return {};
+    const auto* number =
+        std::find_if(std::begin(english_text::numbers), std::end(english_text::numbers),
+                     [&](const english_text::Number& each) { return each.n == n; });
+    if (number == std::end(english_text::numbers)) return {};
     // The tallest font within a fortieth of the height, the smallest when none is.
-    panel_text::Font font = panel_text::fonts().front();
-    for (const panel_text::Font& f : panel_text::fonts())
-        if (f.line_height() <= window_height / lines_in_height) font = f;
+    const std::vector<panel_text::Font>& fonts = panel_text::fonts();
+    const auto taller =
+        std::partition_point(fonts.begin(), fonts.end(), [&](const panel_text::Font& f) {
+            return f.line_height() <= window_height / lines_in_height;
+        });
+    const panel_text::Font font = taller == fonts.begin() ? fonts.front() : *(taller - 1);
     const std::u32string digit = panel_text::code_points(std::to_string(n) + " ");
     const std::u32string uk = panel_text::code_points(number->uk);
     const std::u32string dash = panel_text::code_points(" \u2014 ");

@@ -12,9 +12,11 @@ namespace {
 // The tip's corner from the pointer, as the page puts it.
 constexpr int tip_gap = 14;
 
-// Copies the part of a picture of the box that lies in `clip` into the target.
+// Copies the part of a picture of the box that lies in `clip` into the target; rows of the box
+// below the picture are as its last row.
 void blit(const scaler::Target& target, const render::Image& image, const scaler::Box& box,
           const scaler::Box& clip) {
+    if (image.width <= 0 || image.height <= 0) return;
     const int left = std::max({box.x, clip.x, 0});
     const int right = std::min({box.x + box.w, clip.x + clip.w, target.width});
     const int top = std::max({box.y, clip.y, 0});
@@ -22,7 +24,8 @@ void blit(const scaler::Target& target, const render::Image& image, const scaler
     for (int y = top; y < bottom; ++y) {
         auto* row = reinterpret_cast<std::uint32_t*>(static_cast<unsigned char*>(target.pixels) +
                                                      y * target.pitch);
-        const std::uint32_t* from = image.rgb.data() + static_cast<std::size_t>(y - box.y) *
+        const int row_of_image = std::min(y - box.y, image.height - 1);
+        const std::uint32_t* from = image.rgb.data() + static_cast<std::size_t>(row_of_image) *
                                                            static_cast<std::size_t>(image.width);
         for (int x = left; x < right; ++x) row[x] = from[x - box.x] | target.opaque;
     }

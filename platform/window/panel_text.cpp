@@ -11,7 +11,7 @@ namespace panel_text {
 namespace {
 
 constexpr int sizes = static_cast<int>(std::size(panel_font::faces)) / 2;
-constexpr int largest_scale = 4;
+constexpr int largest_scale = 3;
 
 const panel_font::Face& face(const Font& f, bool bold) {
     return panel_font::faces[static_cast<std::size_t>(2 * f.size + (bold ? 1 : 0))];

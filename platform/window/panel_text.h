@@ -18,7 +18,7 @@ struct Font {
     int line_height() const;
 };
 
-// Every font there is, shortest lines first: each size at each scale up to 4, a taller line
+// Every font there is, shortest lines first: each size at each scale up to 3, a taller line
 // made by a size of its own rather than by a scale where two make the same.
 const std::vector<Font>& fonts();
 

@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <utility>
@@ -376,7 +377,10 @@ class WindowDisplay final : public video::LiveDisplay {
         overlay_.draw(target, whole, boxes_);
         if (SDL_MUSTLOCK(drawn)) SDL_UnlockSurface(drawn);
         changed_.clear();
-        for (const scaler::Box& b : boxes_) changed_.push_back(SDL_Rect{b.x, b.y, b.w, b.h});
+        std::transform(boxes_.begin(), boxes_.end(), std::back_inserter(changed_),
+                       [](const scaler::Box& b) {
+                           return SDL_Rect{b.x, b.y, b.w, b.h};
+                       });
         if (whole) changed_.assign(1, SDL_Rect{0, 0, window_w_, window_h_});
         if (canvas_)
             for (SDL_Rect r : changed_) SDL_BlitSurface(canvas_, &r, surface_, &r);

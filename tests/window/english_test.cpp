@@ -57,14 +57,17 @@ class EnglishTest : public WindowTest {
         if (!missing.empty()) GTEST_SKIP() << "not installed: " << missing;
     }
 
-    // Reads the window (the area of it, when given) until its words hold the words of every
-    // phrase, in their order, or the time is up: empty, or the phrases not read and the words
-    // that were.
+    // Reads what the window draws of its own over or beside the screen (that is, where it does
+    // not show the screen, or the area given) until its words hold the words of every phrase,
+    // in their order, or the time is up: empty, or the phrases not read and the words that
+    // were. The screen's own words around it are left out, as a person's eye leaves them.
     std::string reads(unsigned long window, const std::vector<std::string>& phrases,
-                      Area area = {}) {
+                      const Picture& screen, const Moving& moving = {}, Area area = {}) {
         std::string words, missing;
         eventually([&] {
-            words = words_in(x->capture(window), area);
+            const Picture shown = x->capture(window);
+            const Area own = area.w ? area : differing(shown, screen, moving);
+            words = own.w ? words_in(shown, own) : "";
             missing.clear();
             for (const std::string& p : phrases)
                 if (words_of(words).find(words_of(p)) == std::string::npos)
@@ -83,7 +86,7 @@ TEST_F(EnglishTest, F1ShowsTheTitlePageInEnglishOverThePictureAndF1PutsItAway) {
     ASSERT_NE(window, 0u) << "no window named npp-mnemo: " << program->err();
     ASSERT_EQ(shows(window, title), "");
     x->type(window, {"F1"});
-    EXPECT_EQ(reads(window, title_words), "");
+    EXPECT_EQ(reads(window, title_words, title), "");
     const Area panel = differing(x->capture(window), title);
     EXPECT_TRUE(panel.x > 0 && panel.y > 0 && panel.x + panel.w < 1280 && panel.y + panel.h < 960)
         << "the panel at " << panel.x << "," << panel.y << ", " << panel.w << " x " << panel.h
@@ -99,15 +102,17 @@ TEST_F(EnglishTest, TheMenusChosenItemIsNamedAndEscPutsThePanelAway) {
     ASSERT_NE(window, 0u) << "no window named npp-mnemo: " << program->err();
     ASSERT_NO_FATAL_FAILURE(reach(window, 1));
     headless("x down shot:" + (dir / "menu-item-2.png").string() + " esc");
+    const Picture menu = read_shot(dir / "menu.png"), item_2 = read_shot(dir / "menu-item-2.png");
     x->type(window, {"F1"});
-    EXPECT_EQ(
-        reads(window, {"The menu", "show the task", "what the numbers mean",
-                       "exit: ends the program", "Chosen, between the two atoms: show the task."}),
-        "");
+    EXPECT_EQ(reads(window,
+                    {"The menu", "show the task", "what the numbers mean", "exit: ends the program",
+                     "Chosen, between the two atoms: show the task."},
+                    menu),
+              "");
     x->type(window, {"Down"});
-    EXPECT_EQ(reads(window, {"Chosen, between the two atoms: what the numbers mean."}), "");
+    EXPECT_EQ(reads(window, {"Chosen, between the two atoms: what the numbers mean."}, item_2), "");
     x->type(window, {"Escape"});
-    EXPECT_EQ(shows(window, read_shot(dir / "menu-item-2.png")), "") << "the panel put away";
+    EXPECT_EQ(shows(window, item_2), "") << "the panel put away";
     EXPECT_FALSE(program->wait(milliseconds(0))) << "Esc reached the menu: " << program->err();
     x->type(window, {"Escape"});
     EXPECT_EQ(program->wait(patience), 0) << program->err();
@@ -123,7 +128,7 @@ TEST_F(EnglishTest, TheDiagramsNumbersAndFlowsAndTheDiagramAsItWasAfter) {
     ASSERT_NO_FATAL_FAILURE(reach(window, 2));
     ASSERT_EQ(shows(window, diagram, flows), "");
     x->type(window, {"F1"});
-    EXPECT_EQ(reads(window, diagram_words), "");
+    EXPECT_EQ(reads(window, diagram_words, diagram, flows), "");
     x->type(window, {"F1"});
     EXPECT_EQ(shows(window, diagram, flows), "") << "the diagram after a second F1";
 }
@@ -144,7 +149,7 @@ TEST_F(WideEnglishTest, ThePanelIsBesideThePictureInAWideWindow) {
     ASSERT_EQ(shows(window, title), "");
     x->type(window, {"F1"});
     const Area right{1152, 0, 768, 1080};
-    EXPECT_EQ(reads(window, title_words, right), "");
+    EXPECT_EQ(reads(window, title_words, title, {}, right), "");
     const auto left_part = [](const Picture& p) {
         Picture part;
         part.width = 1152;

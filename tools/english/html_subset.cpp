@@ -27,14 +27,14 @@ class Reader {
             } else if (html_.compare(at_, 2, "</") == 0) {
                 const std::size_t end = html_.find('>', at_);
                 if (end == std::string::npos) return fail("a tag without its end", why);
-                const std::string tag = html_.substr(at_ + 2, end - at_ - 2);
+                const std::string closing = html_.substr(at_ + 2, end - at_ - 2);
                 at_ = end + 1;
                 if (open.size() == 1) {
-                    if (tag == "template") return true;
-                    return fail("</" + tag + "> closes nothing", why);
+                    if (closing == "template") return true;
+                    return fail("</" + closing + "> closes nothing", why);
                 }
-                if (open.back()->tag != tag)
-                    return fail("</" + tag + "> closes <" + open.back()->tag + ">", why);
+                if (open.back()->tag != closing)
+                    return fail("</" + closing + "> closes <" + open.back()->tag + ">", why);
                 open.pop_back();
             } else if (html_[at_] == '<') {
                 Node element;

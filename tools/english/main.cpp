@@ -6,10 +6,12 @@
 #include "html_subset.h"
 #include "psf_font.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
@@ -85,7 +87,8 @@ std::vector<Run> collapsed(const std::vector<Run>& runs) {
         }
         if (!c.text.empty() || c.style == "chosen") out.push_back(c);
     }
-    while (!out.empty() && !out.back().text.empty() && out.back().text.back() == ' ') {
+    // Collapsed, the words end in one blank at most, a run of its own or the last one's.
+    if (!out.empty() && out.back().text.ends_with(' ')) {
         out.back().text.pop_back();
         if (out.back().text.empty() && out.back().style != "chosen") out.pop_back();
     }
@@ -158,8 +161,10 @@ std::vector<Block> blocks_of(const Node& section, const std::vector<Number>& num
             if (list == "english-numbers") {
                 if (!elements_of(e).empty())
                     fail(where(e) + "the numbers' list is filled from their template");
-                for (const Number& n : numbers)
-                    blocks.push_back({"numbered", n.n, 0, false, n.runs});
+                std::transform(numbers.begin(), numbers.end(), std::back_inserter(blocks),
+                               [](const Number& n) {
+                                   return Block{"numbered", n.n, 0, false, n.runs};
+                               });
                 continue;
             }
             int k = 0;
@@ -226,10 +231,9 @@ std::string text_header(const std::vector<Screen>& screens, const Block& note,
     };
     std::ostringstream listed;
     for (const Screen& s : screens) {
-        const int first = block_count;
-        for (const Block& b : s.blocks) add(b);
-        listed << "    {" << literal(s.name) << ", " << first << ", " << block_count - first
+        listed << "    {" << literal(s.name) << ", " << block_count << ", " << s.blocks.size()
                << "},\n";
+        for (const Block& b : s.blocks) add(b);
     }
     const int note_block = add(note);
     out << "// Made by mkenglish from web/english.html: the words of the page's English panel, "
@@ -285,7 +289,8 @@ std::string font_header(const std::set<char32_t>& used,
            "inline constexpr char32_t code_points[] = {";
     int k = 0;
     for (const char32_t u : used)
-        out << (k++ % 12 ? " " : "\n    ") << "0x" << std::hex << static_cast<unsigned long>(u) << std::dec << ",";
+        out << (k++ % 12 ? " " : "\n    ") << "0x" << std::hex << static_cast<unsigned long>(u)
+            << std::dec << ",";
     out << "\n};\n\n"
            "// A face: each glyph height rows of row_bytes bytes, the leftmost dot in the high "
            "bit.\n"
