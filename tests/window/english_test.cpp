@@ -95,8 +95,8 @@ TEST_F(EnglishTest, F1ShowsTheTitlePageInEnglishOverThePictureAndF1PutsItAway) {
     EXPECT_EQ(shows(window, title), "") << "the title page after a second F1";
 }
 
-// The menu's chosen item follows the keys; Esc puts the panel away, and the menu, which it
-// would have ended, goes on.
+// The menu's chosen item follows the keys; F12 meanwhile saves the screen alone; Esc puts the
+// panel away, and the menu, which it would have ended, goes on.
 TEST_F(EnglishTest, TheMenusChosenItemIsNamedAndEscPutsThePanelAway) {
     const unsigned long window = start();
     ASSERT_NE(window, 0u) << "no window named npp-mnemo: " << program->err();
@@ -109,6 +109,10 @@ TEST_F(EnglishTest, TheMenusChosenItemIsNamedAndEscPutsThePanelAway) {
                      "Chosen, between the two atoms: show the task."},
                     menu),
               "");
+    x->type(window, {"F12"});
+    EXPECT_TRUE(eventually([&] { return std::filesystem::exists(dir / "npp-mnemo-1.png"); }));
+    EXPECT_TRUE(read_shot(dir / "npp-mnemo-1.png").rgb == menu.rgb)
+        << "F12 saved more than the screen";
     x->type(window, {"Down"});
     EXPECT_EQ(reads(window, {"Chosen, between the two atoms: what the numbers mean."}, item_2), "");
     x->type(window, {"Escape"});
