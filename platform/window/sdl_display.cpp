@@ -91,7 +91,7 @@ class WindowDisplay final : public video::LiveDisplay {
         x11_window::watch(window_, [] { connection_lost = true; });
         show_icon();
         if (options_.fullscreen) fill_screen();
-        SDL_ShowCursor(SDL_DISABLE); // the program has no mouse: no pointer over its screen
+        SDL_ShowCursor(SDL_DISABLE); // until the mouse moves: the program has none
         presenter_.redraw_all();
     }
 
