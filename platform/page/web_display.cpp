@@ -4,11 +4,10 @@
 // gives the browser its turn until a key, the deadline or a present due: while the program
 // waits for a key nothing runs but the cursor's and blink's turns.
 //
-// When the canvas changes, the page is told what the screen is: its mode, the picture the
-// program last read and whether the run has ended, from which the page tells the title page,
-// the menu, the diagram and the legend apart (web_display.js). It is told so when one of the
-// three has changed since it was last told, and in graphics mode always, since it reads the
-// menu's marker from the pixels: the cursor's and blink's turns of a text page tell it nothing.
+// When the canvas changes, the page is told which of the program's screens it shows (the
+// title page, the menu and its chosen item, the diagram, the legend, the end: shown_screen.h)
+// when that has changed since it was last told; a click on the picture types what a click on
+// that screen types.
 //
 // For the tests the page can start the program on a clock of its own, which moves only in the
 // program's delays, as the headless display's does: the program then halts where the page's
@@ -16,20 +15,20 @@
 #include "page/web_display.h"
 
 #include "live/live_wait.h"
-#include "page/file_watch.h"
 #include "page/web_keys.h"
 #include "pc/keyboard.h"
 #include "pc/machine.h"
 #include "pc/timer.h"
+#include "process/last_read.h"
 #include "video/presenter.h"
 #include "video/render.h"
+#include "video/shown_screen.h"
 
 #include <emscripten.h>
 
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <string>
 #include <vector>
 
 namespace {
@@ -44,8 +43,8 @@ EM_JS(void, js_open_canvas, (int width, int height, int text), {
 EM_JS(void, js_put, (const void* rgba, int width, int height, int x, int y, int w, int h), {
     Module.nppDisplay.put(rgba, width, height, x, y, w, h);
 });
-EM_JS(void, js_screen, (int text, const char* picture, int ended), {
-    Module.nppDisplay.screen(text, UTF8ToString(picture), ended);
+EM_JS(void, js_screen, (const char* name, int chosen), {
+    Module.nppDisplay.screen(UTF8ToString(name), chosen);
 });
 EM_JS(int, js_own_clock, (), {
     return Module.nppDisplay.ownClock ? 1 : 0;
@@ -78,6 +77,12 @@ struct KeyText {
     std::array<char, 40> key{};
     std::array<char, 40> code{};
 } key_text;
+
+// The screen the page was last told of: what a click on the picture is read against.
+shown_screen::Screen told;
+
+// What the screen is read from before anything is shown.
+const render::Image no_picture{};
 
 } // namespace
 
@@ -112,7 +117,7 @@ class WebDisplay final : public Display, private live::LiveScreen {
     void finish() override {
         ended_ = true;
         present(now());
-        tell_screen(false);
+        tell_screen();
     }
 
   private:
@@ -171,22 +176,18 @@ class WebDisplay final : public Display, private live::LiveScreen {
             js_put(rgba_.data(), canvas_width_, canvas_height_, put.left, put.top,
                    put.right - put.left + 1, put.bottom - put.top + 1);
         }
-        if (!update.drawn.empty()) tell_screen(true);
+        shown_ = update.picture;
+        if (!update.drawn.empty()) tell_screen();
     }
 
-    // Tells the page what the screen is when that has changed since it was last told, and at
-    // a present that drew in graphics mode.
-    void tell_screen(bool drew) {
-        const bool text = presenter_.shown_mode() == vga::Mode::text;
-        const char* picture = file_watch::last_read();
-        if (told_ && text == told_text_ && ended_ == told_ended_ && picture == told_picture_ &&
-            (text || !drew))
-            return;
-        told_ = true;
-        told_text_ = text;
-        told_ended_ = ended_;
-        told_picture_ = picture;
-        js_screen(text ? 1 : 0, picture, ended_ ? 1 : 0);
+    // Tells the page which screen it shows when that has changed since it was last told.
+    void tell_screen() {
+        const shown_screen::Screen screen = shown_screen::of(
+            presenter_.shown_mode(), shown_ ? *shown_ : no_picture, last_read::name(), ended_);
+        if (told_once_ && screen == told) return;
+        told_once_ = true;
+        told = screen;
+        js_screen(shown_screen::name(screen.kind), screen.chosen);
     }
 
     // A rectangle of the screen's picture into the canvas's pixels.
@@ -207,9 +208,8 @@ class WebDisplay final : public Display, private live::LiveScreen {
     video::Presenter presenter_{frame_gap_us};
     std::vector<std::uint32_t> rgba_; // the screen's picture in RGBA, whence the page is put
     int canvas_width_ = 0, canvas_height_ = 0;
-    // What the page was last told of the screen (tell_screen).
-    bool told_ = false, told_text_ = false, told_ended_ = false;
-    std::string told_picture_;
+    const render::Image* shown_ = nullptr; // the picture last presented
+    bool told_once_ = false;               // the page has been told of a screen (tell_screen)
 };
 
 } // namespace
@@ -229,6 +229,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE void* npp_web_key_text() {
 // ends its pass at once, or when the pass is over.
 extern "C" EMSCRIPTEN_KEEPALIVE void npp_web_quick(int on) {
     timer::keys_cut_delays(on != 0);
+}
+
+// A click (a tap) at x, y of the screen's own pixels: the keys it types, into the keyboard
+// buffer. Gives 1 when it typed any.
+extern "C" EMSCRIPTEN_KEEPALIVE int npp_web_click(int x, int y) {
+    const std::vector<keyboard::Key> keys = shown_screen::click(told, x, y);
+    for (const keyboard::Key& key : keys) keyboard::press(key);
+    return keys.empty() ? 0 : 1;
 }
 
 // The key event just written down: into the keyboard buffer when it is one of the program's

@@ -6,16 +6,14 @@
 // The page creates the module with: canvas (the canvas to draw into), ownClock (start on the
 // page's own clock, for the tests), quick (a key typed during the animation ends its pass at
 // once; nppDisplay.setQuick changes it during the run), onExit (the run has ended). It tells
-// the display where the picture is shown (nppDisplay.place) and types its own keys
-// (nppDisplay.type).
+// the display where the picture is shown (nppDisplay.place), types its own keys
+// (nppDisplay.type) and hands on a click on the picture (nppDisplay.click), whose place on the
+// screen nppDisplay.onScreen gives.
 //
-// The canvas has an "npp-screen" event whose detail tells what the screen is: mode ('text' or
-// 'graphics'), picture (the name of the picture the program last read, '' before any), ended
-// (the program has returned from main), and pixel(x, y), the colour shown at x, y of the
-// screen's own pixels as 0xRRGGBB, for the event's listeners to look at while it is dispatched.
-// It comes at a change of the canvas when one of mode, picture and ended has changed since the
-// last, or when the mode is graphics (the menu's marker is told by its pixels), and at the end
-// of the run.
+// The canvas has an "npp-screen" event whose detail tells which of the program's screens it
+// shows, as the platform tells them apart (platform/video/shown_screen.h): screen ('starting',
+// 'title', 'menu', 'diagram', 'legend' or 'ended') and chosen (on the menu, the item its marker
+// is beside, 1 to 3; else 0). It comes when that changes.
 
 Module.nppDisplay = (() => {
   // A timer's callback that sets the next timer nests it, and from five deep the browser holds
@@ -130,16 +128,8 @@ Module.nppDisplay = (() => {
       return new Promise((resolve) => canvas.toBlob(resolve, 'image/png'));
     },
 
-    screen(text, picture, ended) {
-      const shown = pixels, width = display.width, height = display.height;
-      const pixel = (x, y) => {
-        if (!shown || x < 0 || y < 0 || x >= width || y >= height) return 0;
-        const word = shown[Math.floor(y) * width + Math.floor(x)]; // RGBA, R in the low byte
-        return (word & 0xff) << 16 | (word & 0xff00) | (word >>> 16 & 0xff);
-      };
-      Module.canvas.dispatchEvent(new CustomEvent('npp-screen', {
-        detail: { mode: text ? 'text' : 'graphics', picture, ended: !!ended, pixel },
-      }));
+    screen(name, chosen) {
+      Module.canvas.dispatchEvent(new CustomEvent('npp-screen', { detail: { screen: name, chosen } }));
     },
 
     // Resolves at the program's deadline, at the moment a present is due (the canvas shows
@@ -228,11 +218,37 @@ Module.nppDisplay = (() => {
       return taken;
     },
 
-    // One of the page's own keys (its touch keys, a tap on a text page), by its key name:
-    // typed as the keyboard's key of that name is. True when the program takes it.
+    // One of the page's own keys (its touch keys), by its key name: typed as the keyboard's
+    // key of that name is. True when the program takes it.
     type(key) {
       return display.key({ key, code: key, ctrlKey: false, altKey: false, shiftKey: false,
                            metaKey: false, isComposing: false });
+    },
+
+    // Where a pointer event's clientX, clientY is on the screen, in its own pixels, or null
+    // off the picture: the canvas's box as laid out, less its border, the picture filling the
+    // rest. The canvas holds the screen at a whole multiple of its size: the screen's own size
+    // is the display's, which is open.
+    onScreen(e) {
+      const canvas = Module.canvas;
+      if (!display.width || !canvas.offsetWidth || !canvas.offsetHeight) return null;
+      const box = canvas.getBoundingClientRect();
+      const sx = box.width / canvas.offsetWidth, sy = box.height / canvas.offsetHeight;
+      const left = box.left + canvas.clientLeft * sx, top = box.top + canvas.clientTop * sy;
+      const width = canvas.clientWidth * sx, height = canvas.clientHeight * sy;
+      const x = (e.clientX - left) * display.width / width;
+      const y = (e.clientY - top) * display.height / height;
+      return x >= 0 && y >= 0 && x < display.width && y < display.height ? { x, y } : null;
+    },
+
+    // A click (a tap) at the place of the screen that onScreen gave: what it types on the
+    // screen shown (a text page's Enter, a menu item's keys). True when it typed any.
+    click(at) {
+      if (!runtimeInitialized || !at) return false;
+      const taken = _npp_web_click(Math.floor(at.x), Math.floor(at.y)) !== 0;
+      if (taken && pending && pending.forKey) pending.finish();
+      if (taken && halted && halted.forKey) halted.resume();
+      return taken;
     },
 
     // The page's Quick box, changed during the run.

@@ -22,7 +22,7 @@ struct Event {
 };
 
 // The key getch sees for the event, or none when the program has no use for it (the page then
-// leaves it to the browser). F11 and F12 belong to the page.
+// leaves it to the browser). F1 (the English panel), F11 and F12 belong to the page.
 inline std::optional<keyboard::Key> from_key_down(const Event& e) {
     struct Named {
         std::string_view name;
@@ -40,8 +40,8 @@ inline std::optional<keyboard::Key> from_key_down(const Event& e) {
                                      [&](const Named& k) { return k.name == e.key; });
         n != std::end(named))
         return n->key;
-    if (e.key.starts_with('F'))
-        if (const auto k = f(e.key.substr(1))) return k; // F1 ... F10
+    if (e.key.starts_with('F') && e.key != "F1")
+        if (const auto k = f(e.key.substr(1))) return k; // F2 ... F10
     if (e.key == "Tab") return e.shift ? shift_tab : tab;
     // Ctrl+A ... Ctrl+Z give 1 ... 26 on the PC, whatever the layout: the physical letter key.
     if (e.ctrl && !e.alt) {

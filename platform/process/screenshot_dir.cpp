@@ -2,12 +2,15 @@
 #include "process/screenshot_dir.h"
 
 #include "process/data_dir.h"
+#include "process/input_file.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
-#include <fstream>
+#include <map>
 #include <sstream>
 
 namespace screenshot_dir {
@@ -50,12 +53,38 @@ bool can_make_file_in(const std::filesystem::path& dir) {
     return true;
 }
 
-std::optional<std::string> read_whole(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
+// user-dirs.dirs holds a line for each of a few directories: anything larger is not one.
+constexpr off_t largest_user_dirs = off_t{64} * 1024;
+
+// The text of a regular file of a sane size: a FIFO there would be waited on for ever, and a
+// link to /dev/zero read without end.
+std::optional<std::string> read_regular(const std::filesystem::path& path) {
+    struct stat st {};
+    const int fd = input_file::open_regular(path.c_str(), st);
+    if (fd < 0) return std::nullopt;
+    std::optional<std::string> text;
+    if (st.st_size <= largest_user_dirs) {
+        text.emplace(static_cast<std::size_t>(st.st_size), '\0');
+        std::size_t got = 0;
+        while (got < text->size()) {
+            const ssize_t n = ::read(fd, text->data() + got, text->size() - got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            got += static_cast<std::size_t>(n);
+        }
+        if (got < text->size()) text.reset(); // cut short as it was read
+    }
+    ::close(fd);
+    return text;
+}
+
+// Each file read at the first time it is asked for: the folders of the session do not change
+// while it lasts, and F12 need not touch the disk for them again.
+std::optional<std::string> read_once(const std::filesystem::path& path) {
+    static std::map<std::filesystem::path, std::optional<std::string>> read;
+    const auto [it, first] = read.try_emplace(path);
+    if (first) it->second = read_regular(path);
+    return it->second;
 }
 
 } // namespace
@@ -85,7 +114,7 @@ std::optional<std::filesystem::path> pictures_dir(const std::string& user_dirs,
 
 Choice choose(const Host& host) {
     std::vector<std::filesystem::path> candidates;
-    if (!host.start.empty()) candidates.push_back(host.start);
+    if (!host.start.empty() && !host.pictures_first) candidates.push_back(host.start);
     std::optional<std::filesystem::path> config;
     if (host.config && !host.config->empty() && (*host.config)[0] == '/')
         config = *host.config;
@@ -97,6 +126,7 @@ Choice choose(const Host& host) {
             pictures = pictures_dir(*text, host.home);
     if (!pictures && host.home) pictures = std::filesystem::path(*host.home) / "Pictures";
     if (pictures) candidates.push_back(*pictures);
+    if (!host.start.empty() && host.pictures_first) candidates.push_back(host.start);
     if (host.home) candidates.push_back(*host.home);
 
     Choice c;
@@ -111,9 +141,13 @@ Choice choose(const Host& host) {
     return c;
 }
 
-Host host_here() {
-    return {data_dir::start_directory(), environment("HOME"), environment("XDG_CONFIG_HOME"),
-            read_whole, can_make_file_in};
+Host host_here(bool pictures_first) {
+    return {data_dir::start_directory(),
+            environment("HOME"),
+            environment("XDG_CONFIG_HOME"),
+            read_once,
+            can_make_file_in,
+            pictures_first};
 }
 
 std::string nowhere_message(const Choice& choice) {

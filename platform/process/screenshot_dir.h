@@ -1,5 +1,6 @@
 // Where the window's screenshots go: the directory the run started in when it can take a file,
-// else the person's pictures directory, else the home directory.
+// else the person's pictures directory, else the home directory; or, for a window started from
+// the desktop, whose start directory is no one's choice, the pictures directory first.
 #pragma once
 
 #include <filesystem>
@@ -19,6 +20,7 @@ struct Host {
     std::function<std::optional<std::string>(const std::filesystem::path&)> read_text;
     // Whether a new file can be made in the directory.
     std::function<bool(const std::filesystem::path&)> writable;
+    bool pictures_first = false; // the pictures directory before the start directory
 };
 
 struct Choice {
@@ -32,12 +34,14 @@ std::optional<std::filesystem::path> pictures_dir(const std::string& user_dirs,
                                                   const std::optional<std::string>& home);
 
 // The start directory; else XDG_PICTURES_DIR from ${XDG_CONFIG_HOME:-~/.config}/user-dirs.dirs;
-// else ~/Pictures; else ~: the first of them that is writable.
+// else ~/Pictures; else ~: the first of them that is writable. With pictures_first, the
+// pictures directory comes before the start directory.
 Choice choose(const Host& host);
 
 // What the choice depends on for this process: its start directory, environment and file
-// system.
-Host host_here();
+// system. user-dirs.dirs is read only when it is a regular file of a sane size (a FIFO there
+// is never waited on), and only the first time it is asked for.
+Host host_here(bool pictures_first = false);
 
 // What is told (after the program's name) when no directory took the screenshot, naming those
 // tried.

@@ -7,8 +7,10 @@
 //  - the stream takes no lock at each getc: only the program's thread reads it, and the
 //    process has other threads (the signal watch), which would have every byte of a picture
 //    locked and unlocked;
-//  - strerror names the port's own reasons for such a refusal.
+//  - strerror names the port's own reasons for such a refusal;
+//  - a file opened for reading has its name noted (last_read.h).
 #include "process/input_file.h"
+#include "process/last_read.h"
 
 #include <stdio_ext.h>
 #include <sys/stat.h>
@@ -40,6 +42,7 @@ FILE* __wrap_fopen(const char* path, const char* mode) {
         return nullptr;
     }
     __fsetlocking(f, FSETLOCKING_BYCALLER);
+    last_read::note(path);
     return f;
 }
 

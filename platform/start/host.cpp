@@ -83,7 +83,7 @@ void hostinit(int argc, char** argv) {
     const std::string keys = given.record_pass ? "x enter wait:100 space" : given.keys;
     const std::optional<std::string>& record = given.record;
     const std::optional<std::filesystem::path> data = given.data;
-    const WindowOptions window{given.scale, given.fullscreen, given.quick};
+    const WindowOptions window{given.scale, given.fullscreen, given.quick, given.save_to_pictures};
     timer::keys_cut_delays(given.quick);
 
     script::Parsed parsed = script::parse(keys);

@@ -49,7 +49,9 @@ const char keys_and_statuses[] =
     "  animation      any key ends it when its pass is over (at once with --quick),\n"
     "                 then reaches the menu\n"
     "  legend page    any key: back to the menu\n"
-    "  window         Alt+Enter switches full screen, F12 saves a screenshot\n"
+    "  window         F1 says in English what the screen says (F1 or Esc: away),\n"
+    "                 F11 or Alt+Enter switches full screen, F12 saves a screenshot;\n"
+    "                 a click on a text page or a menu item types its keys\n"
     "  terminal       Ctrl+C ends the run, as SIGINT does\n"
     "\n"
     "Exit status:\n"
@@ -152,6 +154,9 @@ constexpr Option all[] = {
     {"--scale", "N", "show the 640 x 480 screen N times as large (default: as large as fits)",
      Group::window, take_scale},
     {"--fullscreen", "", "start in full screen", Group::window, set<&Options::fullscreen>},
+    {"--save-to-pictures", "",
+     "F12 saves into the pictures folder first (as the desktop starts it)", Group::window,
+     set<&Options::save_to_pictures>},
     {"--terminal", "", "show the run in this terminal (the default where no display is named)",
      Group::terminal, set<&Options::terminal>},
     {"--headless", "", "no window: a virtual screen and clock, keys typed from LIST",

@@ -21,8 +21,9 @@ struct Options {
     int record_scale = 1; // --record-scale N
     int scale = 0;        // 0: as large as fits
     bool fullscreen = false;
-    bool terminal = false; // --terminal: shown in the terminal, whatever display there is
-    bool quick = false;    // a key typed during the animation ends its pass at once
+    bool save_to_pictures = false; // F12 into the pictures folder first, as from the desktop
+    bool terminal = false;         // --terminal: shown in the terminal, whatever display there is
+    bool quick = false;            // a key typed during the animation ends its pass at once
 
     friend bool operator==(const Options&, const Options&) = default;
 };

@@ -14,11 +14,11 @@
 
 namespace screen_save {
 
-void save(render::Phases shown) {
-    save(shown, screenshot_dir::host_here());
+Outcome save(render::Phases shown, bool pictures_first) {
+    return save(shown, screenshot_dir::host_here(pictures_first));
 }
 
-void save(render::Phases shown, const screenshot_dir::Host& host) {
+Outcome save(render::Phases shown, const screenshot_dir::Host& host) {
     // A place that took a new file but not its bytes (a full disk) is passed over from then
     // on, as one that takes no file is.
     std::vector<std::filesystem::path> failed;
@@ -29,7 +29,7 @@ void save(render::Phases shown, const screenshot_dir::Host& host) {
     screenshot_dir::Choice place = screenshot_dir::choose(places);
     if (!place.dir) {
         report::warn("%s", screenshot_dir::nowhere_message(place).c_str());
-        return;
+        return {std::nullopt, "no directory takes a new file"};
     }
     const auto name = [](int n) { return "npp-mnemo-" + std::to_string(n) + ".png"; };
     std::filesystem::path path = *place.dir / name(1);
@@ -37,16 +37,17 @@ void save(render::Phases shown, const screenshot_dir::Host& host) {
     if (!render::encode_png(render::frame(pc::machine.video, shown.blink_on, shown.cursor_on), png,
                             error)) {
         report::warn("%s: %s", path.c_str(), error.c_str());
-        return;
+        return {std::nullopt, error};
     }
     for (; place.dir; place = screenshot_dir::choose(places)) {
         if (output_file::create_new(*place.dir, name, png, path, error)) {
             report::warn("screen saved to %s", path.c_str());
-            return;
+            return {path, {}};
         }
         report::warn("%s: %s", path.c_str(), error.c_str());
         failed.push_back(*place.dir);
     }
+    return {std::nullopt, error};
 }
 
 } // namespace screen_save

@@ -1,5 +1,7 @@
 // The display in a desktop window, through SDL2: the emulated screen scaled into the window's
-// own framebuffer at 4:3, the window's keys into the keyboard buffer, and the one wait.
+// own framebuffer at 4:3, the window's keys into the keyboard buffer, a click on the picture
+// as the keys it stands for, the window's own English panel and numbers' tip over or beside
+// the picture (overlay.h), and the one wait.
 #include "window/sdl_display.h"
 
 #include "live/live_clock.h"
@@ -7,14 +9,19 @@
 #include "pc/keyboard.h"
 #include "pc/machine.h"
 #include "process/ending.h"
+#include "process/last_read.h"
 #include "process/report.h"
 #include "video/presenter.h"
 #include "video/render.h"
 #include "video/scaler.h"
+#include "video/shown_screen.h"
 #include "window/key_hint.h"
+#include "window/number_tip.h"
+#include "window/overlay.h"
 #include "window/screen_save.h"
 #include "window/sdl_keys.h"
 #include "window/sdl_start.h"
+#include "window/title_note.h"
 #include "window/x11_window.h"
 #include "window_icon.h"
 
@@ -22,8 +29,10 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstring>
+#include <iterator>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace host {
@@ -36,6 +45,10 @@ constexpr int largest_side = 16384;
 
 // The connection to the display is gone: nothing more may be asked of it, nor of SDL.
 bool connection_lost = false;
+
+// The pointer shows while it moves, and is hidden again once it has been still this long off
+// the diagram's numbers: the program has no mouse, and its screen no pointer over it.
+constexpr std::int64_t pointer_idle_us = 3'000'000;
 
 // Closing the window ends the run there and then, as switching the PC off would.
 [[noreturn]] void window_closed() {
@@ -78,7 +91,7 @@ class WindowDisplay final : public live::LiveDisplay {
         x11_window::watch(window_, [] { connection_lost = true; });
         show_icon();
         if (options_.fullscreen) fill_screen();
-        SDL_ShowCursor(SDL_DISABLE); // the program has no mouse: no pointer over its screen
+        SDL_ShowCursor(SDL_DISABLE); // until the mouse moves: the program has none
         presenter_.redraw_all();
     }
 
@@ -99,12 +112,18 @@ class WindowDisplay final : public live::LiveDisplay {
         while (SDL_PollEvent(&event)) handle(event);
         if (x11_window::gone()) window_gone();
         update_title(now());
+        if (pointer_shown_ && now() >= pointer_hides_at_) {
+            SDL_ShowCursor(SDL_DISABLE);
+            pointer_shown_ = false;
+            pointer_hides_at_ = INT64_MAX;
+        }
     }
 
     // Sleeps until an event comes or the deadline: waiting for events to the last
     // millisecond, whose timeouts count whole milliseconds, then to the microsecond.
     void sleep(std::int64_t deadline, std::int64_t present_at) override {
-        deadline = std::min({deadline, present_at, key_hint_.changes_at()});
+        deadline = std::min({deadline, present_at, key_hint_.changes_at(), note_.changes_at(now()),
+                             pointer_hides_at_});
         SDL_Event event;
         if (deadline == INT64_MAX) {
             if (!SDL_WaitEvent(&event)) fail("cannot wait for the window's events");
@@ -141,6 +160,7 @@ class WindowDisplay final : public live::LiveDisplay {
                 presenter_.redraw_all();
                 keep_within_largest();
             }
+            if (event.window.event == SDL_WINDOWEVENT_LEAVE) pointer_left();
             break;
         case SDL_KEYDOWN:
             key_down(event.key.keysym, event.key.repeat != 0);
@@ -148,22 +168,99 @@ class WindowDisplay final : public live::LiveDisplay {
         case SDL_TEXTINPUT:
             for (const keyboard::Key& key : sdl_keys::from_text(event.text.text)) type(key);
             break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (event.button.button == SDL_BUTTON_LEFT) pressed_ = true;
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.button == SDL_BUTTON_LEFT && pressed_)
+                click(event.button.x, event.button.y);
+            if (event.button.button == SDL_BUTTON_LEFT) pressed_ = false;
+            break;
+        case SDL_MOUSEMOTION:
+            pointer_moved(event.motion.x, event.motion.y);
+            break;
         default:
             break;
         }
     }
 
     void key_down(const SDL_Keysym& key, bool repeat) {
-        // Alt+Enter and F12 belong to the window; the program never sees them.
-        if ((key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER) && (key.mod & KMOD_ALT)) {
+        // F1, and Esc while the panel is shown, are the English panel's; Alt+Enter, F11 and F12
+        // belong to the window too: the program never sees them.
+        if (key.sym == SDLK_F1 || (key.sym == SDLK_ESCAPE && overlay_.panel_shown())) {
+            if (!repeat) toggle_panel();
+            return;
+        }
+        if (((key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER) && (key.mod & KMOD_ALT)) ||
+            key.sym == SDLK_F11) {
             if (!repeat) toggle_fullscreen();
             return;
         }
         if (key.sym == SDLK_F12) {
-            if (!repeat) screen_save::save(presenter_.shown_phases());
+            if (!repeat) save_screen();
             return;
         }
         if (const auto code = sdl_keys::from_key_press(key)) type(*code);
+    }
+
+    // A click at x, y of the window: on the picture, the keys it stands for on the screen shown
+    // (shown_screen.h), typed as a person would type them; on the panel, nothing.
+    void click(int x, int y) {
+        const auto at = on_screen(x, y);
+        if (!at || overlay_.covers(x, y)) return;
+        const auto sx = static_cast<int>(at->first), sy = static_cast<int>(at->second);
+        for (const keyboard::Key& key : shown_screen::click(screen_, sx, sy)) type(key);
+    }
+
+    // Where x, y of the window is on the screen as shown, in its own pixels; none off the
+    // picture.
+    std::optional<std::pair<double, double>> on_screen(int x, int y) const {
+        const bool text = presenter_.shown_mode() == vga::Mode::text;
+        const int width = text ? render::text_width : vga::width;
+        const int height = text ? render::text_height : vga::height;
+        if (view_.empty() || x < view_.x || y < view_.y || x >= view_.x + view_.w ||
+            y >= view_.y + view_.h)
+            return std::nullopt;
+        return std::pair{(x - view_.x + 0.5) * width / view_.w,
+                         (y - view_.y + 0.5) * height / view_.h};
+    }
+
+    // The pointer shown where it moves, the number under it on the diagram named.
+    void pointer_moved(int x, int y) {
+        if (!pointer_shown_) SDL_ShowCursor(SDL_ENABLE);
+        pointer_shown_ = true;
+        pointer_ = {x, y};
+        const bool shown = overlay_.tip_shown();
+        const int n = name_number_under_pointer();
+        pointer_hides_at_ = n ? INT64_MAX : now() + pointer_idle_us;
+        if (shown || n) presenter_.redraw_all();
+    }
+
+    void pointer_left() {
+        pointer_.reset();
+        if (!overlay_.tip_shown()) return;
+        overlay_.point(0, 0, 0);
+        presenter_.redraw_all();
+    }
+
+    // The tip names the number of the diagram under the pointer, when there is one: also when
+    // the diagram comes under a pointer that rests. Gives the number, 0 for none.
+    int name_number_under_pointer() {
+        if (!pointer_) return 0;
+        const auto [x, y] = *pointer_;
+        const auto at = on_screen(x, y);
+        const int n = at && screen_.kind == shown_screen::Kind::diagram && !overlay_.covers(x, y)
+                          ? number_tip::at(at->first, at->second)
+                          : 0;
+        overlay_.point(n, x, y);
+        return n;
+    }
+
+    // F1: the panel shown or put away, the picture moved to give it room or given it back.
+    void toggle_panel() {
+        overlay_.toggle_panel();
+        if (surface_) place_picture();
+        presenter_.redraw_all();
     }
 
     // A key into the keyboard buffer, and when it went in.
@@ -173,10 +270,20 @@ class WindowDisplay final : public live::LiveDisplay {
         if (keyboard::queued() > before) key_hint_.typed(now());
     }
 
+    // The screen saved, and the title says where for a while.
+    void save_screen() {
+        const screen_save::Outcome saved =
+            screen_save::save(presenter_.shown_phases(), options_.save_to_pictures);
+        note_.say(now(), saved.file ? title_note::saved(saved.file->string())
+                                    : title_note::not_saved(saved.why));
+    }
+
     // The title at time t, set when it changes.
     void update_title(std::int64_t t) {
-        const char* title = key_hint_.at(t, keyboard::queued());
-        if (std::strcmp(title, title_) == 0) return;
+        const char* hint = key_hint_.at(t, keyboard::queued());
+        const char* note = note_.at(t);
+        const char* title = note ? note : hint;
+        if (title == title_) return;
         // SDL's would garble it on X11, and lose memory doing so.
         if (!x11_window::set_title(title)) SDL_SetWindowTitle(window_, title);
         title_ = title;
@@ -242,22 +349,37 @@ class WindowDisplay final : public live::LiveDisplay {
         if (surface != surface_ || surface->w != window_w_ || surface->h != window_h_)
             lay_out(surface);
         const video::Presenter::Update& update = presenter_.present(t);
+        const render::Image& picture = *update.picture;
+        if (!update.drawn.empty()) {
+            const shown_screen::Screen was = screen_;
+            screen_ = shown_screen::of(presenter_.shown_mode(), picture, last_read::name(), false);
+            if (screen_.kind != was.kind) name_number_under_pointer();
+        }
+        // What the window shows of its own follows the screen; when that has changed, all is
+        // drawn anew, the picture under it too.
+        const bool whole = overlay_.follow(screen_, window_w_, window_h_) || update.whole;
         SDL_Surface* drawn = canvas_ ? canvas_ : surface_;
         if (SDL_MUSTLOCK(drawn)) SDL_LockSurface(drawn);
         const scaler::Target target{drawn->pixels, drawn->pitch, drawn->w, drawn->h,
                                     drawn->format->Amask};
         // Black around the view: a whole present draws all of the view next.
-        if (update.whole) scaler::draw_bars(target, view_);
-        const render::Image& picture = *update.picture;
+        if (whole) scaler::draw_bars(target, view_);
         const scaler::Fit& fit = picture.width == vga::width ? graphics_fit_ : text_fit_;
-        changed_.clear();
-        for (const vga::Rect& r : update.drawn) {
+        const std::vector<vga::Rect> all{{0, 0, picture.width - 1, picture.height - 1}};
+        boxes_.clear();
+        for (const vga::Rect& r : whole ? all : update.drawn) {
             const vga::Rect b =
                 scaler::draw({picture.rgb.data(), picture.width, picture.height}, fit, r, target);
-            if (!b.empty()) changed_.push_back(SDL_Rect{b.left, b.top, b.width(), b.height()});
+            if (!b.empty()) boxes_.push_back(scaler::Box{b.left, b.top, b.width(), b.height()});
         }
+        overlay_.draw(target, whole, boxes_);
         if (SDL_MUSTLOCK(drawn)) SDL_UnlockSurface(drawn);
-        if (update.whole) changed_.assign(1, SDL_Rect{0, 0, window_w_, window_h_});
+        changed_.clear();
+        std::transform(boxes_.begin(), boxes_.end(), std::back_inserter(changed_),
+                       [](const scaler::Box& b) {
+                           return SDL_Rect{b.x, b.y, b.w, b.h};
+                       });
+        if (whole) changed_.assign(1, SDL_Rect{0, 0, window_w_, window_h_});
         if (canvas_)
             for (SDL_Rect r : changed_) SDL_BlitSurface(canvas_, &r, surface_, &r);
         if (!changed_.empty() &&
@@ -271,9 +393,7 @@ class WindowDisplay final : public live::LiveDisplay {
         surface_ = surface;
         window_w_ = surface->w;
         window_h_ = surface->h;
-        view_ = scaler::letterbox(window_w_, window_h_);
-        graphics_fit_ = scaler::fit(vga::width, vga::height, view_);
-        text_fit_ = scaler::fit(render::text_width, render::text_height, view_);
+        place_picture();
         if (canvas_) SDL_FreeSurface(canvas_);
         canvas_ = nullptr;
         // Drawn straight into the window when it holds 0xRRGGBB words; else into a canvas
@@ -288,6 +408,13 @@ class WindowDisplay final : public live::LiveDisplay {
         presenter_.redraw_all();
     }
 
+    // The largest 4:3 area of the window, less the panel's room when it is shown beside.
+    void place_picture() {
+        view_ = overlay_.view(window_w_, window_h_);
+        graphics_fit_ = scaler::fit(vga::width, vga::height, view_);
+        text_fit_ = scaler::fit(render::text_width, render::text_height, view_);
+    }
+
     WindowOptions options_;
     int largest_side_ = largest_side;
     int detected_ = -1; // -1 not asked yet, else whether there is a screen
@@ -297,9 +424,17 @@ class WindowDisplay final : public live::LiveDisplay {
     int window_w_ = 0, window_h_ = 0;
     scaler::Box view_;
     scaler::Fit graphics_fit_, text_fit_;
-    std::vector<SDL_Rect> changed_; // the window's areas drawn in the present in hand
+    std::vector<scaler::Box> boxes_; // the window's areas drawn in the present in hand
+    std::vector<SDL_Rect> changed_;  // the same, as SDL takes them
+    shown_screen::Screen screen_;    // which of the program's screens the window shows
+    bool pressed_ = false;           // the left button went down on the window
+    overlay::Overlay overlay_;
+    bool pointer_shown_ = false;
+    std::optional<std::pair<int, int>> pointer_; // where it is in the window, while it is there
+    std::int64_t pointer_hides_at_ = INT64_MAX;  // while it rests on a number, never
     key_hint::Title key_hint_{options_.quick};
-    const char* title_ = program_name; // the window's title, as set
+    title_note::Note note_;
+    std::string title_ = program_name; // the window's title, as set
 };
 
 } // namespace

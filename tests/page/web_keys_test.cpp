@@ -44,7 +44,8 @@ TEST(WebKeys, EventsGiveTheCodesTheWindowGives) {
         {"8", "Numpad8", false, false, false, false, keyboard::Key{'8', false}},
         {"Home", "Home", false, false, false, false, keyboard::Key{71, true}},
         {"Insert", "Insert", false, false, false, false, keyboard::Key{82, true}},
-        {"F1", "F1", false, false, false, false, keyboard::Key{59, true}},
+        {"F1", "F1", false, false, false, false, std::nullopt}, // the page's English panel
+        {"F2", "F2", false, false, false, false, keyboard::Key{60, true}},
         {"F10", "F10", false, false, false, false, keyboard::Key{68, true}},
         {"F11", "F11", false, false, false, false, std::nullopt}, // the page's full screen
         {"F12", "F12", false, false, false, false, std::nullopt}, // the page's screenshot

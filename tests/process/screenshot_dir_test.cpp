@@ -5,8 +5,14 @@
 
 #include "support/run.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <fstream>
+#include <functional>
+#include <future>
 #include <map>
 #include <set>
 #include <string>
@@ -70,6 +76,7 @@ struct PlaceCase {
     std::set<Path> writable;
     std::optional<Path> dir;
     std::vector<Path> tried;
+    bool pictures_first = false; // a window started from the desktop
     friend void PrintTo(const PlaceCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -78,7 +85,9 @@ class Place : public ::testing::TestWithParam<PlaceCase> {};
 TEST_P(Place, IsTheFirstThatTakesAFile) {
     const PlaceCase& c = GetParam();
     std::vector<Path> probed;
-    const screenshot_dir::Host host{"/work/start", c.home, c.config,
+    const screenshot_dir::Host host{"/work/start",
+                                    c.home,
+                                    c.config,
                                     [&](const Path& p) -> std::optional<std::string> {
                                         const auto f = c.files.find(p);
                                         if (f == c.files.end()) return std::nullopt;
@@ -87,7 +96,8 @@ TEST_P(Place, IsTheFirstThatTakesAFile) {
                                     [&](const Path& p) {
                                         probed.push_back(p);
                                         return c.writable.contains(p);
-                                    }};
+                                    },
+                                    c.pictures_first};
     const screenshot_dir::Choice got = screenshot_dir::choose(host);
     EXPECT_EQ(got.dir, c.dir);
     EXPECT_EQ(got.tried, c.tried);
@@ -155,8 +165,99 @@ INSTANTIATE_TEST_SUITE_P(
                   {{user_dirs, "XDG_PICTURES_DIR=\"$HOME\"\n"}},
                   {},
                   std::nullopt,
-                  {start, "/home/u"}}),
+                  {start, "/home/u"}},
+        // Started from the desktop: the pictures directory, else the start directory, else the
+        // home directory.
+        PlaceCase{"DesktopPicturesOfUserDirs",
+                  "/home/u",
+                  {},
+                  {{user_dirs, pics_in_home}},
+                  {start, "/home/u/Зображення"},
+                  "/home/u/Зображення",
+                  {"/home/u/Зображення"},
+                  true},
+        PlaceCase{"DesktopPicturesWithoutUserDirs",
+                  "/home/u",
+                  {},
+                  {},
+                  {start, "/home/u/Pictures"},
+                  "/home/u/Pictures",
+                  {"/home/u/Pictures"},
+                  true},
+        PlaceCase{"DesktopStartWhenNoPictures",
+                  "/home/u",
+                  {},
+                  {},
+                  {start, "/home/u"},
+                  start,
+                  {"/home/u/Pictures", start},
+                  true},
+        PlaceCase{"DesktopHomeLast",
+                  "/home/u",
+                  {},
+                  {{user_dirs, pics_in_home}},
+                  {"/home/u"},
+                  "/home/u",
+                  {"/home/u/Зображення", start, "/home/u"},
+                  true},
+        PlaceCase{"DesktopNowhereWritable",
+                  "/home/u",
+                  {},
+                  {},
+                  {},
+                  std::nullopt,
+                  {"/home/u/Pictures", start, "/home/u"},
+                  true}),
     [](const auto& info) { return info.param.name; });
+
+// The user's folders file as this process reads it: only a regular file of a sane size, so
+// that a FIFO there is never waited on and a link to /dev/zero never read without end.
+TEST(UserDirsFile, IsReadOnlyWhenARegularFileOfASaneSize) {
+    TempDir dir;
+    const auto read = screenshot_dir::host_here().read_text;
+    struct Case {
+        const char* name;
+        std::function<void(const Path&)> make;
+        std::optional<std::string> text;
+    };
+    const Case cases[] = {
+        {"regular", [](const Path& p) { write_file(p, pics_in_home); }, pics_in_home},
+        {"empty", [](const Path& p) { write_file(p, ""); }, ""},
+        {"fifo", [](const Path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }, std::nullopt},
+        {"link-to-dev-zero", [](const Path& p) { std::filesystem::create_symlink("/dev/zero", p); },
+         std::nullopt},
+        {"huge",
+         [](const Path& p) {
+             std::ofstream(p).close();
+             std::filesystem::resize_file(p, 1 << 30);
+         },
+         std::nullopt},
+        {"directory", [](const Path& p) { std::filesystem::create_directory(p); }, std::nullopt},
+        {"missing", [](const Path&) {}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const Path path = dir / c.name;
+        c.make(path);
+        // Read on a thread of its own: a read that waits on the FIFO is let go by a writer
+        // that comes and goes, and fails the test instead of hanging it.
+        auto text = std::async(std::launch::async, read, path);
+        if (text.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+            ADD_FAILURE() << c.name << ": the read waits";
+            ::close(::open(path.c_str(), O_WRONLY | O_NONBLOCK));
+        }
+        EXPECT_EQ(text.get(), c.text) << c.name;
+    }
+}
+
+// Read at the first screenshot, not again at every one.
+TEST(UserDirsFile, IsReadOnce) {
+    TempDir dir;
+    const Path path = dir / "user-dirs.dirs";
+    write_file(path, "XDG_PICTURES_DIR=\"/a\"\n");
+    EXPECT_EQ(screenshot_dir::host_here().read_text(path), "XDG_PICTURES_DIR=\"/a\"\n");
+    write_file(path, "XDG_PICTURES_DIR=\"/b\"\n");
+    EXPECT_EQ(screenshot_dir::host_here().read_text(path), "XDG_PICTURES_DIR=\"/a\"\n");
+}
 
 TEST(Place, TheLineNamesEveryDirectoryTried) {
     EXPECT_EQ(screenshot_dir::nowhere_message({std::nullopt, {start, "/home/u"}}),

@@ -37,7 +37,7 @@ void PrintTo(const Options& o, std::ostream* os) {
         << (o.record ? "'" + *o.record + "'" : "none") << ", record once " << o.record_once
         << ", record pass " << o.record_pass << ", record scale " << o.record_scale << ", mp4 "
         << o.record_mp4 << ", scale " << o.scale << ", fullscreen " << o.fullscreen << ", quick "
-        << o.quick << "}";
+        << o.quick << ", save to pictures " << o.save_to_pictures << "}";
 }
 
 } // namespace options
@@ -85,6 +85,9 @@ struct Want {
     }
     Want quick() {
         return with([](Options& w) { w.quick = true; });
+    }
+    Want save_to_pictures() {
+        return with([](Options& w) { w.save_to_pictures = true; });
     }
     Want terminal() {
         return with([](Options& w) { w.terminal = true; });
@@ -158,6 +161,8 @@ INSTANTIATE_TEST_SUITE_P(
         // For the window and a headless run alike.
         Taken{"Quick", {"--quick"}, Want().quick()},
         Taken{"QuickWindow", {"--fullscreen", "--quick"}, Want().fullscreen().quick()},
+        // As the desktop entry starts it.
+        Taken{"SaveToPictures", {"--save-to-pictures"}, Want().save_to_pictures()},
         Taken{"Terminal", {"--terminal"}, Want().terminal()},
         Taken{"TerminalQuickAndRecorded",
               {"--quick", "--terminal", "--record", "r.gif"},

@@ -8,8 +8,8 @@ import { readFileSync } from 'node:fs';
 import { after, before, test } from 'node:test';
 
 import {
-  boxes, endStatus, fileUrl, firstHalt, headlessDumps, laptop, launch, noProblems, openPage, phone,
-  pressAndSettle, runAgain, runTo,
+  boxes, endStatus, fileUrl, firstHalt, headlessDumps, laptop, launch, noProblems, onPage, openPage,
+  phone, pressAndSettle, runAgain, runTo,
 } from './support.mjs';
 
 // A text dump's 25 rows of characters, and a graphics dump's 480 rows of colour numbers.
@@ -166,6 +166,15 @@ test('the English button shows and hides the panel, and the page remembers the c
   await pressAndSettle(page, ['x']);
   await button.click();
   assert.equal(await heading(page), 'The menu');
+  // F1 is the button's key, as in the window; the program never sees it.
+  for (const shown of [false, true]) {
+    await page.keyboard.press('F1');
+    assert.deepEqual(await state(), { shown, expanded: String(shown) }, `F1: ${shown ? 'shown' : 'hidden'}`);
+  }
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'canvas');
+  await pressAndSettle(page, ['ArrowDown']);
+  assert.equal(await page.locator('#english-now .english-chosen').innerText(),
+    'Chosen, between the two atoms: what the numbers mean.', 'the menu after F1 took only the Down');
   noProblems(page);
   await page.context().close();
 });
@@ -196,15 +205,6 @@ async function toDiagram(page) {
   await firstHalt(page);
   await pressAndSettle(page, ['x']);
   assert.equal(await pressAndSettle(page, ['Enter']), 0);
-}
-
-// Where a point of the 640 x 480 screen is on the page, through the canvas's box as laid out.
-async function onPage(page, x, y) {
-  const box = await page.locator('canvas').evaluate((c) => {
-    const r = c.getBoundingClientRect();
-    return { left: r.left + c.clientLeft, top: r.top + c.clientTop, width: c.clientWidth, height: c.clientHeight };
-  });
-  return { x: box.left + (x + 0.5) * box.width / 640, y: box.top + (y + 0.5) * box.height / 480 };
 }
 
 const tip = (page) => page.getByRole('tooltip');

@@ -153,8 +153,9 @@ test('on a phone the four keys and taps on the pages of text drive the run, to i
   await check('title');
   await settle(page, () => page.locator('#canvas').tap());
   await check('menu');
-  // A tap on a graphics screen types nothing (a tooltip's): the menu takes the Down that follows.
-  await page.locator('#canvas').tap();
+  // A tap on a graphics screen off the menu's items types nothing: the menu takes the Down that
+  // follows.
+  await page.locator('#canvas').tap({ position: { x: 8, y: 8 } });
   await settle(page, () => button('Down').tap());
   await check('down');
   await settle(page, () => button('Enter').tap());

@@ -11,7 +11,8 @@ import { after, before, test } from 'node:test';
 
 import {
   afterHalt, assertSame, boxes, canvasImage, endStatus, fileUrl, firstHalt, halts, headlessShots,
-  launch, noProblems, openPage, pressAndSettle, readPng, runAgain, runTo, sameSoon, serve,
+  laptop, launch, noProblems, onPage, openPage, pressAndSettle, readPng, runAgain, runTo, sameSoon,
+  serve, settle,
 } from './support.mjs';
 
 let browser, server;
@@ -128,6 +129,50 @@ test('twenty Downs typed at once move the markers as twenty Downs do headless', 
   await sameSoon(real, expected, 'twenty Downs on the real clock');
   noProblems(real);
   await real.context().close();
+});
+
+// A click, with the mouse as with a finger, is what the screen makes of it: on a page of text it
+// goes on, on a menu item it opens it from whichever item is chosen (Up or Down to it, then
+// Enter), and anywhere else it types nothing.
+test('a click on a page of text goes on, a click on a menu item opens it, a click elsewhere does nothing', async () => {
+  const shots = headlessShots('shot:title.png,x,shot:menu.png,down,shot:chosen-2.png,down,shot:chosen-3.png,' +
+    'esc');
+  const opened = headlessShots('x,enter,shot:diagram.png,esc');
+  const legend = headlessShots('x,down,enter,shot:legend.png,x,shot:back.png,esc');
+  const middle = (item) => [301, 147 + 100 * (item - 1)]; // of each item's bar
+  // The item chosen (by Downs from the first), the item clicked, what it opens.
+  const cases = [[1, 1, 'diagram'], [1, 2, 'legend'], [1, 3, 'end'], [2, 1, 'diagram'], [3, 2, 'legend'],
+    [3, 1, 'diagram'], [2, 3, 'end']];
+  for (const [chosen, item, opens] of cases) {
+    const what = `item ${item} clicked with item ${chosen} chosen`;
+    const page = await openPage(browser, fileUrl(), { ownClock: true, context: laptop });
+    const click = async (x, y) => {
+      const at = await onPage(page, x, y);
+      await page.mouse.click(at.x, at.y);
+    };
+    await firstHalt(page);
+    assertSame(await canvasImage(page), shots.title, 'the title page');
+    await settle(page, () => click(320, 240));
+    assertSame(await canvasImage(page), shots.menu, `${what}: the menu after a click on the title page`);
+    // Off the items: the black corner, between two bars, beside a bar, the marker.
+    for (const [x, y] of [[20, 460], [301, 197], [220, 147], [410, 140]]) await click(x, y);
+    if (chosen > 1) await pressAndSettle(page, Array(chosen - 1).fill('ArrowDown'));
+    assertSame(await canvasImage(page), chosen === 1 ? shots.menu : shots[`chosen-${chosen}`],
+      `${what}: the clicks off the items typed nothing`);
+    if (opens === 'end') {
+      await click(...middle(item));
+      assert.equal(await endStatus(page), 0, what);
+    } else {
+      await settle(page, () => click(...middle(item)));
+      assertSame(await canvasImage(page), opens === 'diagram' ? opened.diagram : legend.legend, what);
+    }
+    if (opens === 'legend') {
+      await settle(page, () => click(100, 100));
+      assertSame(await canvasImage(page), legend.back, `${what}: the menu after a click on the legend`);
+    }
+    noProblems(page);
+    await page.context().close();
+  }
 });
 
 test('F12 saves the screen as shown, at its own size; the run can be run again', async () => {

@@ -151,6 +151,15 @@ export async function sameSoon(page, expected, what) {
   assert.equal(d, null, `${what}: ${d}`);
 }
 
+// Where a point of the 640 x 480 screen is on the page, through the canvas's box as laid out.
+export async function onPage(page, x, y) {
+  const box = await page.locator('canvas').evaluate((c) => {
+    const r = c.getBoundingClientRect();
+    return { left: r.left + c.clientLeft, top: r.top + c.clientTop, width: c.clientWidth, height: c.clientHeight };
+  });
+  return { x: box.left + (x + 0.5) * box.width / 640, y: box.top + (y + 0.5) * box.height / 480 };
+}
+
 // The boxes of the page's parts, in CSS pixels: the canvas, the picture's place (#screen), the
 // touch keys, the bar, the English panel, and the viewport; null for a part hidden.
 export const boxes = (page) => page.evaluate(() => {

@@ -1,6 +1,7 @@
 // The program in a real window under Xvfb, as a person meets it: what the window shows against
 // the headless shots of the same moments, the keys it reads, and how the run ends.
 #include "screen_check.h"
+#include "window_fixture.h"
 #include "x_proxy.h"
 #include "x_session.h"
 
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <pty.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -30,8 +32,6 @@ using std::chrono::milliseconds;
 
 namespace {
 
-constexpr milliseconds patience(15000); // for the window and its screens to show, under ASan too
-
 const std::string failed_start = "Помилка графiчного режиму типу:Graphics hardware not detected\n"
                                  "Натиснiть будь-яку клавiшу для виходу";
 
@@ -42,74 +42,6 @@ char32_t character(const std::string& utf8_row, int col) {
     for (int c = 0; c <= col && i < utf8_row.size(); ++c) u = cp866::next_utf8(utf8_row, i);
     return u;
 }
-
-Picture read_shot(const std::filesystem::path& path) {
-    Picture p;
-    EXPECT_TRUE(read_png(path.string(), p)) << path;
-    return p;
-}
-
-// A directory to run in, with what the program reads, and an X server of the test's own.
-class WindowTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        const std::string missing = XServer::missing_tools();
-        if (!missing.empty()) GTEST_SKIP() << "not installed: " << missing;
-        for (const std::string& name : run_files)
-            if (std::filesystem::exists(std::filesystem::path(NPP_RUN_DIR) / name))
-                dir.add_run_file(name);
-        x = std::make_unique<XServer>(screen.first, screen.second);
-    }
-
-    // The program started in its window; the window's id, 0 when none shows.
-    unsigned long start(const std::vector<std::string>& args = {"--scale", "2"},
-                        const std::string& binary = NPP_BINARY) {
-        std::vector<std::string> argv{binary};
-        argv.insert(argv.end(), args.begin(), args.end());
-        program = std::make_unique<Process>(argv, x->on_screen(dir.path()));
-        return x->find_window(patience);
-    }
-
-    // Headless shots of the moments of a key list; their files are named in it.
-    void headless(const std::string& keys) {
-        const RunResult r = run_headless(dir.path(), keys);
-        ASSERT_EQ(r.status, 0) << r.err;
-    }
-
-    // Looks at the window until it shows the screen, or the time is up: empty, or the last
-    // difference seen.
-    std::string shows(unsigned long window, const Picture& screen) {
-        std::string why;
-        const auto end = std::chrono::steady_clock::now() + patience;
-        do {
-            why = mismatch(x->capture(window), screen);
-            if (why.empty()) return why;
-        } while (std::chrono::steady_clock::now() < end);
-        return why;
-    }
-
-    // Brings the run to a moment, as the window shows it: the title page; the menu, one Return
-    // on; or the animation under way, two Returns on, once the window shows the menu no more.
-    void reach(unsigned long window, int returns) {
-        headless("shot:" + (dir / "title.png").string() +
-                 " enter shot:" + (dir / "menu.png").string() + " esc");
-        ASSERT_EQ(shows(window, read_shot(dir / "title.png")), "") << "the title page";
-        if (returns == 0) return;
-        x->type(window, {"Return"});
-        const Picture menu = read_shot(dir / "menu.png");
-        ASSERT_EQ(shows(window, menu), "") << "the menu";
-        if (returns == 1) return;
-        x->type(window, {"Return"});
-        const auto end = std::chrono::steady_clock::now() + patience;
-        while (mismatch(x->capture(window), menu).empty())
-            ASSERT_LT(std::chrono::steady_clock::now(), end) << "the animation did not start";
-    }
-
-    std::pair<int, int> screen{1280, 1024}; // the X server's, set before SetUp
-    TempDir dir;
-    std::unique_ptr<XServer> x;
-    std::unique_ptr<Process> program;
-};
 
 // On a laptop's screen, where no whole scale of 640 x 480 but 1 fits with a title bar.
 class LaptopTest : public WindowTest {
@@ -297,11 +229,13 @@ TEST_F(WindowTest, CarriesTheDesktopEntrysIcon) {
     EXPECT_EQ(wrong, 0u) << "of the icon's values differ from the desktop entry's";
 }
 
+class FullscreenKeyTest : public LaptopTest, public ::testing::WithParamInterface<const char*> {};
+
 // Without a window manager, which would do it for SDL, --fullscreen still fills the screen: the
 // window covers it from its top left corner, the picture at its largest 4:3 in the middle, not
-// a window of the first size showing a corner of it. Alt+Enter brings back a window of the first
-// size, and again full screen.
-TEST_F(LaptopTest, FullscreenFillsTheScreenWithoutAWindowManager) {
+// a window of the first size showing a corner of it. Alt+Enter, or F11 as on the page, brings
+// back a window of the first size, and again full screen.
+TEST_P(FullscreenKeyTest, FullscreenFillsTheScreenWithoutAWindowManager) {
     headless("shot:" + (dir / "title.png").string());
     const Picture title = read_shot(dir / "title.png");
     const unsigned long window = start({"--fullscreen"});
@@ -312,14 +246,19 @@ TEST_F(LaptopTest, FullscreenFillsTheScreenWithoutAWindowManager) {
     const auto size_becomes = [&](std::pair<int, int> wh) {
         return x->wait_for_size(window, wh, patience);
     };
-    x->type(window, {"alt+Return"});
+    x->type(window, {GetParam()});
     EXPECT_EQ(size_becomes({968, 726}), (std::pair{968, 726})) << "a window again";
     EXPECT_EQ(shows(window, title), "");
-    x->type(window, {"alt+Return"});
+    x->type(window, {GetParam()});
     EXPECT_EQ(size_becomes(screen), screen) << "full screen again";
     EXPECT_EQ(x->position(window), (std::pair{0, 0}));
     EXPECT_EQ(shows(window, title), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(Keys, FullscreenKeyTest, ::testing::Values("alt+Return", "F11"),
+                         [](const auto& info) {
+                             return std::string(info.param) == "F11" ? "F11" : "AltEnter";
+                         });
 
 // Full screen covers the desktop's panels too; the window it gives way to lies in the work
 // area, as the first one did.
@@ -466,7 +405,8 @@ const TypedKey typed_keys[] = {
     {"Delete", {0, 83}},
     {"KP_Up", {0, 72}}, // the keypad with Num Lock off
     {"KP_Next", {0, 81}},
-    {"F1", {0, 59}},
+    {"F1", {}}, // the window's English panel
+    {"F1", {}}, // and again: put away
     {"F2", {0, 60}},
     {"F5", {0, 63}},
     {"F10", {0, 68}},
@@ -627,6 +567,73 @@ TEST_F(WindowTest, SavesTheScreenOnF12) {
     }
 }
 
+// For a few seconds after F12 the window's title names the file the screen went to, then it is
+// the program's name again.
+TEST_F(WindowTest, F12NamesTheFileInTheTitle) {
+    const unsigned long window = start();
+    ASSERT_NE(window, 0u) << "no window named npp-mnemo: " << program->err();
+    ASSERT_NO_FATAL_FAILURE(reach(window, 1));
+    x->type(window, {"F12"});
+    const std::string saved = (std::filesystem::canonical(dir.path()) / "npp-mnemo-1.png").string();
+    EXPECT_TRUE(x->wait_for_title(window, "npp-mnemo — screen saved to " + saved, patience))
+        << "the title is " << x->title(window);
+    EXPECT_TRUE(x->wait_for_title(window, "npp-mnemo", patience))
+        << "the title is still " << x->title(window);
+    EXPECT_TRUE(std::filesystem::exists(saved));
+}
+
+// Started from the desktop (--save-to-pictures, as the desktop entry starts it), in a start
+// directory that takes files, F12 saves into the pictures directory: that of user-dirs.dirs,
+// else ~/Pictures; else into the start directory. A FIFO as user-dirs.dirs is passed over, never
+// waited on.
+struct DesktopSave {
+    const char* name;
+    std::vector<const char*> make; // directories made under the home directory
+    const char* user_dirs;         // its text; nullptr: none; "fifo": a FIFO
+    const char* saved;             // where npp-mnemo-1.png lands, under the test's directory
+    friend void PrintTo(const DesktopSave& c, std::ostream* os) { *os << c.name; }
+};
+
+class DesktopSaveTest : public WindowTest, public ::testing::WithParamInterface<DesktopSave> {};
+
+TEST_P(DesktopSaveTest, F12SavesIntoThePicturesDirectory) {
+    const DesktopSave& c = GetParam();
+    const std::filesystem::path home = dir / "home";
+    std::filesystem::create_directories(home / ".config");
+    for (const char* d : c.make) std::filesystem::create_directories(home / d);
+    const std::filesystem::path user_dirs = home / ".config" / "user-dirs.dirs";
+    if (c.user_dirs && std::string(c.user_dirs) == "fifo")
+        ASSERT_EQ(mkfifo(user_dirs.c_str(), 0600), 0);
+    else if (c.user_dirs)
+        write_file(user_dirs, c.user_dirs);
+    Process::Options options = x->on_screen(dir.path());
+    options.set_environment.push_back("HOME=" + home.string());
+    options.unset_environment.push_back("XDG_CONFIG_HOME");
+    program = std::make_unique<Process>(
+        std::vector<std::string>{NPP_BINARY, "--scale", "1", "--save-to-pictures"}, options);
+    const unsigned long window = x->find_window(patience);
+    ASSERT_NE(window, 0u) << "no window named npp-mnemo: " << program->err();
+    x->type(window, {"F12"});
+    const std::string saved =
+        (std::filesystem::canonical(dir.path()) / c.saved / "npp-mnemo-1.png").lexically_normal();
+    EXPECT_TRUE(x->wait_for_title(window, "npp-mnemo — screen saved to " + saved, patience))
+        << "the title is " << x->title(window) << "; " << program->err();
+    EXPECT_TRUE(std::filesystem::exists(saved));
+    x->close(window);
+    EXPECT_EQ(program->wait(patience), 0) << program->err();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, DesktopSaveTest,
+    ::testing::Values(DesktopSave{"UserDirsPictures",
+                                  {"Зображення", "Pictures"},
+                                  "XDG_PICTURES_DIR=\"$HOME/Зображення\"\n",
+                                  "home/Зображення"},
+                      DesktopSave{"HomePictures", {"Pictures"}, nullptr, "home/Pictures"},
+                      DesktopSave{"UserDirsAFifo", {"Pictures"}, "fifo", "home/Pictures"},
+                      DesktopSave{"StartWithoutPictures", {}, nullptr, "."}),
+    [](const auto& info) { return info.param.name; });
+
 // Started where no file can be made (/proc takes none, whoever asks), F12 saves into the
 // pictures directory, else the home directory; with neither taking a file one line says so and
 // the run goes on.
@@ -748,6 +755,9 @@ TEST_F(WindowTest, AFailedF12IsToldOfAndChangesNoStatus) {
     const std::string told =
         "npp-mnemo: " + (full / "npp-mnemo-1.png").string() + ": No space left on device\n";
     EXPECT_EQ(err_once_it_says(*program, told), told);
+    EXPECT_TRUE(x->wait_for_title(
+        window, "npp-mnemo — the screen was not saved: No space left on device", patience))
+        << "the title is " << x->title(window);
     x->type(window, {"Escape"});
     EXPECT_EQ(program->wait(patience), 0) << program->err();
     std::vector<std::string> names;

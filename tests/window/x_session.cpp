@@ -277,6 +277,16 @@ void XServer::type(unsigned long window, const std::vector<std::string>& keys) c
     run(args);
 }
 
+void XServer::point(unsigned long window, int x, int y) const {
+    run({xdotool, "mousemove", "--sync", "--window", std::to_string(window), std::to_string(x),
+         std::to_string(y)});
+}
+
+void XServer::click(unsigned long window, int x, int y) const {
+    point(window, x, y);
+    run({xdotool, "click", "1"});
+}
+
 void XServer::resize(unsigned long window, int width, int height) const {
     // To the top left first, so that all of it stays on the screen to be captured.
     run({xdotool, "windowmove", "--sync", std::to_string(window), "0", "0"});

@@ -68,6 +68,10 @@ class XServer {
     unsigned long find_window(milliseconds timeout) const;
     // Types keys (xdotool key names) into the window, one after another.
     void type(unsigned long window, const std::vector<std::string>& keys) const;
+    // Moves the pointer to x, y of the window, as a person's mouse does.
+    void point(unsigned long window, int x, int y) const;
+    // Clicks the left button there.
+    void click(unsigned long window, int x, int y) const;
     // Moves the window to the top left of the screen and gives it a new size.
     void resize(unsigned long window, int width, int height) const;
     // The window's title (_NET_WM_NAME, UTF-8); empty when it has none.

@@ -1,0 +1,91 @@
+// The program's screens told apart, and the keys of a click.
+#include "video/shown_screen.h"
+
+#include "pc/key_codes.h"
+
+#include <array>
+
+namespace shown_screen {
+namespace {
+
+// The menu's three bars (control/main.cpp draws them with bar3d), top to bottom.
+struct Bar {
+    int left, top, right, bottom;
+};
+constexpr std::array<Bar, 3> bars{
+    {{225, 125, 377, 170}, {225, 225, 377, 270}, {225, 325, 377, 370}}};
+
+// The menu's marker, the emblem put by XOR beside the chosen item's bar, has its red nucleus
+// at x 410 in the chosen item's row of the right-hand column, which is black elsewhere.
+constexpr int marker_x = 410;
+constexpr int marker_y(int item) {
+    return 40 + 100 * item;
+}
+
+std::string_view base_name(std::string_view path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+int chosen_item(const render::Image& shown) {
+    int chosen = 0;
+    for (int item = 1; item <= 3; ++item) {
+        const int y = marker_y(item);
+        if (shown.width <= marker_x || shown.height <= y) return 0;
+        const auto at = static_cast<std::size_t>(y) * static_cast<std::size_t>(shown.width);
+        if (shown.rgb[at + marker_x] == 0) continue;
+        if (chosen) return 0; // two markers: the menu is being drawn
+        chosen = item;
+    }
+    return chosen;
+}
+
+} // namespace
+
+const char* name(Kind kind) {
+    switch (kind) {
+    case Kind::starting:
+        return "starting";
+    case Kind::title:
+        return "title";
+    case Kind::menu:
+        return "menu";
+    case Kind::diagram:
+        return "diagram";
+    case Kind::legend:
+        return "legend";
+    case Kind::ended:
+        return "ended";
+    }
+    return "starting";
+}
+
+Screen of(vga::Mode mode, const render::Image& shown, std::string_view picture, bool ended) {
+    if (ended) return {Kind::ended};
+    if (mode == vga::Mode::text) return {picture.empty() ? Kind::title : Kind::legend};
+    const std::string_view file = base_name(picture);
+    if (file == "58.bmp") return {Kind::menu, chosen_item(shown)};
+    if (file == "191.bmp") return {Kind::diagram};
+    return {Kind::starting};
+}
+
+int menu_item_at(int x, int y) {
+    for (std::size_t k = 0; k < bars.size(); ++k)
+        if (x >= bars[k].left && x <= bars[k].right && y >= bars[k].top && y <= bars[k].bottom)
+            return static_cast<int>(k) + 1;
+    return 0;
+}
+
+std::vector<keyboard::Key> click(const Screen& screen, int x, int y) {
+    if (screen.kind == Kind::title || screen.kind == Kind::legend) return {key_codes::enter};
+    if (screen.kind != Kind::menu || screen.chosen == 0) return {};
+    const int item = menu_item_at(x, y);
+    if (item == 0) return {};
+    std::vector<keyboard::Key> keys;
+    for (int k = screen.chosen; k < item; ++k) keys.push_back(key_codes::down);
+    for (int k = screen.chosen; k > item; --k) keys.push_back(key_codes::up);
+    keys.push_back(key_codes::enter);
+    return keys;
+}
+
+} // namespace shown_screen

@@ -1,0 +1,383 @@
+// Makes the window's English panel from the page's (web/english.html): its words, screen by
+// screen, as a header of C++ data, and the glyphs of those words from Debian's Terminus console
+// fonts, at each size the window may draw them, as another. One source of the words for the page
+// and the window; the build fails on anything in it that the window could not show.
+//   mkenglish ENGLISH.html TEXT.h FONT.h REGULAR.psf.gz,BOLD.psf.gz ...
+#include "html_subset.h"
+#include "psf_font.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using html_subset::Node;
+
+[[noreturn]] void fail(const std::string& what) {
+    std::fprintf(stderr, "mkenglish: %s\n", what.c_str());
+    std::exit(1);
+}
+
+struct Run {
+    std::string style; // plain, ukrainian, strong, or chosen: the menu's chosen item's name
+    std::string text;
+};
+
+struct Block {
+    std::string kind; // heading, subheading, paragraph, bullet, numbered, note
+    int number = 0;   // a numbered item's
+    int item = 0;     // of the menu's items, which one (1 to 3)
+    bool when_chosen = false;
+    std::vector<Run> runs;
+};
+
+struct Screen {
+    std::string name;
+    std::vector<Block> blocks;
+};
+
+struct Number {
+    int n = 0, x = 0, y = 0;
+    std::string uk, en;
+    std::vector<Run> runs;
+};
+
+std::string where(const Node& n) {
+    return "line " + std::to_string(n.line) + ": ";
+}
+
+bool blank(const std::string& s) {
+    for (const char c : s)
+        if (!std::isspace(static_cast<unsigned char>(c))) return false;
+    return true;
+}
+
+std::string text_of(const Node& n) {
+    std::string s;
+    for (const Node& c : n.children) {
+        if (!c.tag.empty()) fail(where(c) + "<" + c.tag + "> inside <" + n.tag + ">");
+        s += c.text;
+    }
+    return s;
+}
+
+// Each run's blanks as one, also across runs, none at either end, as the browser lays them out.
+std::vector<Run> collapsed(const std::vector<Run>& runs) {
+    std::vector<Run> out;
+    bool after_blank = true;
+    for (const Run& r : runs) {
+        Run c{r.style, {}};
+        for (const char ch : r.text) {
+            if (std::isspace(static_cast<unsigned char>(ch))) {
+                if (!after_blank) c.text += ' ';
+                after_blank = true;
+            } else {
+                c.text += ch;
+                after_blank = false;
+            }
+        }
+        if (!c.text.empty() || c.style == "chosen") out.push_back(c);
+    }
+    // Collapsed, the words end in one blank at most, a run of its own or the last one's.
+    if (!out.empty() && out.back().text.ends_with(' ')) {
+        out.back().text.pop_back();
+        if (out.back().text.empty() && out.back().style != "chosen") out.pop_back();
+    }
+    return out;
+}
+
+// The words of an element that holds text, Ukrainian and English spans and <b>.
+std::vector<Run> runs_of(const Node& n) {
+    std::vector<Run> runs;
+    for (const Node& c : n.children) {
+        if (c.tag.empty()) {
+            runs.push_back({"plain", c.text});
+        } else if (c.tag == "span" && c["lang"] == "uk") {
+            runs.push_back({"ukrainian", text_of(c)});
+        } else if (c.tag == "span" && c["lang"] == "en") {
+            runs.push_back({"plain", text_of(c)});
+        } else if (c.tag == "b") {
+            const std::string t = text_of(c);
+            runs.push_back({t.empty() ? "chosen" : "strong", t});
+        } else {
+            fail(where(c) + "<" + c.tag + "> is not taken inside <" + n.tag + ">");
+        }
+    }
+    return collapsed(runs);
+}
+
+std::vector<Node> elements_of(const Node& n) {
+    std::vector<Node> out;
+    for (const Node& c : n.children) {
+        if (c.tag.empty()) {
+            if (!blank(c.text)) fail(where(c) + "text outside a paragraph: " + c.text);
+            continue;
+        }
+        out.push_back(c);
+    }
+    return out;
+}
+
+int whole(const Node& n, const std::string& attribute) {
+    const std::string v = n[attribute];
+    if (v.empty() || v.find_first_not_of("0123456789") != std::string::npos)
+        fail(where(n) + attribute + " is not a whole number: '" + v + "'");
+    return std::stoi(v);
+}
+
+std::vector<Number> numbers_of(const Node& t) {
+    std::vector<Number> numbers;
+    for (const Node& li : elements_of(t)) {
+        if (li.tag != "li") fail(where(li) + "a number is an <li>");
+        Number n{whole(li, "value"), whole(li, "data-x"), whole(li, "data-y"), {}, {}, runs_of(li)};
+        for (const Node& c : li.children)
+            if (c.tag == "span") (c["lang"] == "uk" ? n.uk : n.en) = text_of(c);
+        if (n.uk.empty() || n.en.empty()) fail(where(li) + "a number names its element in both");
+        numbers.push_back(n);
+    }
+    if (numbers.empty()) fail("no numbers");
+    return numbers;
+}
+
+std::vector<Block> blocks_of(const Node& section, const std::vector<Number>& numbers,
+                             std::vector<std::string>& chosen_names) {
+    std::vector<Block> blocks;
+    for (const Node& e : elements_of(section)) {
+        if (e.tag == "h2" || e.tag == "h3") {
+            blocks.push_back({e.tag == "h2" ? "heading" : "subheading", 0, 0, false, runs_of(e)});
+        } else if (e.tag == "p") {
+            blocks.push_back({"paragraph", 0, 0, e["class"] == "english-chosen", runs_of(e)});
+        } else if (e.tag == "ul" || e.tag == "ol") {
+            const std::string list = e["class"];
+            if (list == "english-numbers") {
+                if (!elements_of(e).empty())
+                    fail(where(e) + "the numbers' list is filled from their template");
+                std::transform(numbers.begin(), numbers.end(), std::back_inserter(blocks),
+                               [](const Number& n) {
+                                   return Block{"numbered", n.n, 0, false, n.runs};
+                               });
+                continue;
+            }
+            int k = 0;
+            for (const Node& li : elements_of(e)) {
+                if (li.tag != "li") fail(where(li) + "a list holds <li> only");
+                ++k;
+                Block b{e.tag == "ul" ? "bullet" : "numbered", e.tag == "ol" ? k : 0, 0, false,
+                        runs_of(li)};
+                if (list == "english-items") {
+                    b.item = k;
+                    if (li["data-chosen"].empty())
+                        fail(where(li) + "a menu item without its data-chosen");
+                    chosen_names.push_back(li["data-chosen"]);
+                }
+                blocks.push_back(b);
+            }
+        } else {
+            fail(where(e) + "<" + e.tag + "> is not taken in a section");
+        }
+    }
+    return blocks;
+}
+
+std::string literal(const std::string& s) {
+    std::string out = "\"";
+    for (const char c : s) {
+        if (c == '"' || c == '\\') out += '\\';
+        out += c;
+    }
+    return out + "\"";
+}
+
+void write(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+    if (!out.flush()) fail(path + ": cannot write it");
+}
+
+// Every code point of UTF-8 text.
+void code_points(const std::string& s, std::set<char32_t>& into) {
+    for (std::size_t i = 0; i < s.size();) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        const int more = c < 0x80 ? 0 : c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : 1;
+        char32_t u = more == 0 ? c : c & (0x3F >> more);
+        for (int k = 1; k <= more && i + k < s.size(); ++k) u = u << 6 | (s[i + k] & 0x3F);
+        into.insert(u);
+        i += static_cast<std::size_t>(more) + 1;
+    }
+}
+
+std::string text_header(const std::vector<Screen>& screens, const Block& note,
+                        const std::vector<Number>& numbers,
+                        const std::vector<std::string>& chosen_names) {
+    std::ostringstream runs, blocks, out;
+    int run_count = 0, block_count = 0;
+    const auto add = [&](const Block& b) {
+        blocks << "    {Kind::" << b.kind << ", " << b.number << ", " << b.item << ", "
+               << (b.when_chosen ? "true" : "false") << ", " << run_count << ", " << b.runs.size()
+               << "},\n";
+        for (const Run& r : b.runs)
+            runs << "    {Style::" << r.style << ", " << literal(r.text) << "},\n";
+        run_count += static_cast<int>(b.runs.size());
+        return block_count++;
+    };
+    std::ostringstream listed;
+    for (const Screen& s : screens) {
+        listed << "    {" << literal(s.name) << ", " << block_count << ", " << s.blocks.size()
+               << "},\n";
+        for (const Block& b : s.blocks) add(b);
+    }
+    const int note_block = add(note);
+    out << "// Made by mkenglish from web/english.html: the words of the page's English panel, "
+           "for\n"
+           "// the window's.\n"
+           "#pragma once\n\n"
+           "namespace english_text {\n\n"
+           "enum class Style : unsigned char { plain, ukrainian, strong, chosen };\n"
+           "enum class Kind : unsigned char { heading, subheading, paragraph, bullet, numbered, "
+           "note };\n\n"
+           "struct Run {\n    Style style;\n    const char* text; // UTF-8\n};\n\n"
+           "// A heading, a paragraph or a list's item: runs[first_run] on. A numbered item has "
+           "its\n"
+           "// number; the menu's items their item; one paragraph is shown only while an item is\n"
+           "// chosen, its chosen run that item's name.\n"
+           "struct Block {\n    Kind kind;\n    int number, item;\n    bool when_chosen;\n"
+           "    int first_run, runs;\n};\n\n"
+           "// A screen's blocks: blocks[first_block] on.\n"
+           "struct Screen {\n    const char* name;\n    int first_block, blocks;\n};\n\n"
+           "// A number of the diagram: the top-left corner of its digit, 10 x 14 pixels of the\n"
+           "// 640 x 480 screen.\n"
+           "struct Number {\n    int n;\n    const char* uk;\n    const char* en;\n    int x, "
+           "y;\n};\n\n"
+        << "inline constexpr Run runs[] = {\n"
+        << runs.str() << "};\n\n"
+        << "inline constexpr Block blocks[] = {\n"
+        << blocks.str() << "};\n\n"
+        << "inline constexpr Screen screens[] = {\n"
+        << listed.str() << "};\n\n"
+        << "// Below every screen's blocks.\ninline constexpr int note_block = " << note_block
+        << ";\n\n"
+        << "inline constexpr Number numbers[] = {\n";
+    for (const Number& n : numbers)
+        out << "    {" << n.n << ", " << literal(n.uk) << ", " << literal(n.en) << ", " << n.x
+            << ", " << n.y << "},\n";
+    out << "};\n\n// The menu's items, as the chosen paragraph names them.\n"
+           "inline constexpr const char* chosen_names[] = {";
+    for (std::size_t k = 0; k < chosen_names.size(); ++k)
+        out << (k ? ", " : "") << literal(chosen_names[k]);
+    out << "};\n\n} // namespace english_text\n";
+    return out.str();
+}
+
+std::string font_header(const std::set<char32_t>& used,
+                        const std::vector<std::pair<std::string, std::string>>& faces) {
+    std::ostringstream out;
+    out << "// Made by mkenglish from Debian's Terminus console fonts: the glyphs of the window's\n"
+           "// English panel, at each size, regular and bold.\n"
+           "#pragma once\n\n"
+           "namespace panel_font {\n\n"
+           "// The code points drawn, in order: a glyph's index among them is its place in each "
+           "face.\n"
+           "inline constexpr char32_t code_points[] = {";
+    int k = 0;
+    for (const char32_t u : used)
+        out << (k++ % 12 ? " " : "\n    ") << "0x" << std::hex << static_cast<unsigned long>(u)
+            << std::dec << ",";
+    out << "\n};\n\n"
+           "// A face: each glyph height rows of row_bytes bytes, the leftmost dot in the high "
+           "bit.\n"
+           "struct Face {\n    int width, height, row_bytes;\n    const unsigned char* "
+           "glyphs;\n};\n\n";
+    std::ostringstream list;
+    int f = 0;
+    for (const auto& [regular, bold] : faces) {
+        for (const std::string* path : {&regular, &bold}) {
+            psf_font::Font font;
+            std::string why;
+            if (!psf_font::read(*path, font, why)) fail(*path + ": " + why);
+            const std::string name = "face_" + std::to_string(f++);
+            out << "inline constexpr unsigned char " << name << "[] = {";
+            int n = 0;
+            for (const char32_t u : used) {
+                const auto g = font.glyph_of.find(u);
+                if (g == font.glyph_of.end()) {
+                    char hex[16];
+                    std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(u));
+                    fail(*path + " has no glyph for " + hex);
+                }
+                const std::size_t bytes = static_cast<std::size_t>(font.row_bytes * font.height);
+                for (std::size_t b = 0; b < bytes; ++b)
+                    out << (n++ % 16 ? " " : "\n    ")
+                        << static_cast<int>(
+                               font.glyphs[static_cast<std::size_t>(g->second) * bytes + b])
+                        << ",";
+            }
+            out << "\n};\n";
+            list << "    {" << font.width << ", " << font.height << ", " << font.row_bytes << ", "
+                 << name << "},\n";
+        }
+    }
+    out << "\n// Smallest first, each size regular then bold.\n"
+           "inline constexpr Face faces[] = {\n"
+        << list.str() << "};\n\n} // namespace panel_font\n";
+    return out.str();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 5)
+        fail("usage: mkenglish ENGLISH.html TEXT.h FONT.h REGULAR.psf.gz,BOLD.psf.gz ...");
+    std::ifstream in(argv[1], std::ios::binary);
+    std::ostringstream html;
+    html << in.rdbuf();
+    if (!in) fail(std::string(argv[1]) + ": cannot read it");
+    std::map<std::string, Node> templates;
+    std::string why;
+    if (!html_subset::templates(html.str(), templates, why))
+        fail(std::string(argv[1]) + ": " + why);
+    for (const char* id : {"english-screens", "english-numbers", "english-note"})
+        if (!templates.count(id)) fail(std::string(argv[1]) + ": no template " + id);
+
+    const std::vector<Number> numbers = numbers_of(templates["english-numbers"]);
+    std::vector<std::string> chosen_names;
+    std::vector<Screen> screens;
+    for (const Node& section : elements_of(templates["english-screens"])) {
+        if (section.tag != "section" || section["data-screen"].empty())
+            fail(where(section) + "a screen is a <section data-screen>");
+        screens.push_back({section["data-screen"], blocks_of(section, numbers, chosen_names)});
+    }
+    const std::vector<Node> note = elements_of(templates["english-note"]);
+    if (note.size() != 1 || note[0].tag != "p") fail("the note is one paragraph");
+    const Block note_block{"note", 0, 0, false, runs_of(note[0])};
+
+    // Every character of the words, the printable ASCII the panel and the tip may add to them,
+    // and the bullet, ellipsis, marker and dash they put beside them.
+    std::set<char32_t> used;
+    for (char32_t u = 0x20; u < 0x7F; ++u) used.insert(u);
+    for (const char32_t u : {U'\u2022', U'\u2026', U'\u25B8', U'\u2014'}) used.insert(u);
+    for (const Screen& s : screens)
+        for (const Block& b : s.blocks)
+            for (const Run& r : b.runs) code_points(r.text, used);
+    for (const Run& r : note_block.runs) code_points(r.text, used);
+    for (const Number& n : numbers) code_points(n.uk + n.en, used);
+
+    std::vector<std::pair<std::string, std::string>> faces;
+    for (int i = 4; i < argc; ++i) {
+        const std::string pair = argv[i];
+        const std::size_t comma = pair.find(',');
+        if (comma == std::string::npos) fail("a size is REGULAR,BOLD: " + pair);
+        faces.emplace_back(pair.substr(0, comma), pair.substr(comma + 1));
+    }
+    write(argv[2], text_header(screens, note_block, numbers, chosen_names));
+    write(argv[3], font_header(used, faces));
+    return 0;
+}

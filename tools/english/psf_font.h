@@ -1,0 +1,21 @@
+// A console font of Debian's (PSF 1 or 2, gzipped, with its Unicode table), read for the glyphs
+// of the code points it maps.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace psf_font {
+
+struct Font {
+    int width = 0, height = 0;
+    int row_bytes = 0;                 // of a glyph's row, the leftmost dot in the high bit
+    std::vector<unsigned char> glyphs; // height rows a glyph
+    std::map<char32_t, int> glyph_of;  // code point -> glyph
+};
+
+// The font at path; false with the reason in why when it cannot be read.
+bool read(const std::string& path, Font& font, std::string& why);
+
+} // namespace psf_font
