@@ -135,6 +135,8 @@ class Terminal:
                 time.sleep(0.01)
             self.job_pid = int(self.stderr().split("\n")[0])
         self.closing = threading.Event()
+        self.reading = threading.Event()  # cleared: the link takes nothing, as a stopped flow
+        self.reading.set()
         self.reader = threading.Thread(target=self._read, daemon=True)
         self.reader.start()
 
@@ -143,6 +145,8 @@ class Terminal:
         # pty: read on until the pty has been quiet for a while after the end.
         quiet_after_end = 0
         while not self.closing.is_set():
+            if not self.reading.wait(0.1):
+                continue
             try:
                 r, _, _ = select.select([self.master], [], [], 0.1)
                 if not r:
@@ -337,6 +341,11 @@ def terminal_as_before(t, test):
         test.assertFalse(t.screen.cursor.hidden, "the cursor is left hidden")
         test.assertEqual(t.screen.cursor.attrs.fg, "default", "the colours are left set")
         test.assertTrue(t.written.endswith(b"\x1b[?1049l"), t.written[-60:])
+
+
+def pending(fd):
+    """The bytes waiting to be read from fd."""
+    return struct.unpack("i", fcntl.ioctl(fd, termios.FIONREAD, b"\0" * 4))[0]
 
 
 def shell_then_fg(t, pid):
@@ -782,6 +791,29 @@ class Endings(unittest.TestCase):
             terminal_as_before(t, self)
         finally:
             t.close()
+
+    def test_ended_while_the_link_takes_nothing(self):
+        """The link stops taking bytes in the middle of the menu's picture (larger than the
+        pty holds): Ctrl+C is still read, and a signal still ends the run, at once, the
+        terminal left as found, the sequence that was cut ended."""
+        for name, end, status in (("Ctrl+C", lambda t: t.type(b"\x03"), 130),
+                                  ("SIGTERM", lambda t: os.kill(t.process.pid, signal.SIGTERM), 143)):
+            with self.subTest(name):
+                t = Terminal(["--terminal"], 240, 80, env={"COLORTERM": "truecolor"})
+                try:
+                    t.until(lambda s: Page(TITLE, 240, 80, "truecolor").shown(s), "the title page")
+                    t.reading.clear()
+                    t.type(b"x")
+                    # The pty full: the program's writes no longer go through.
+                    t._until(lambda: pending(t.master) >= 4000, "the link full", lambda: "")
+                    end(t)
+                    t._until(lambda: t.process.poll() is not None, "the end, the link still full",
+                             lambda: f"the process: {t.running()}")
+                    t.reading.set()
+                    self.assertEqual(t.ended(), status)
+                    terminal_as_before(t, self)
+                finally:
+                    t.close()
 
     def test_the_terminal_going_away(self):
         t = self.at_title()
