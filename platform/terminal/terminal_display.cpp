@@ -261,7 +261,8 @@ class TerminalDisplay final : public live::LiveDisplay {
             cut_short(output());
         }
         send(hello);
-        redraw();
+        // Stopped while the start read the terminal's answers: nothing is drawn yet.
+        if (painter_) redraw();
     }
 
     // One read of what the terminal sent; it is there (poll said so).

@@ -98,12 +98,19 @@ class Terminal:
     a shell on it (job_pid: the program's own)."""
 
     def __init__(self, args, columns=100, rows=30, env=None, answer=b"\x1b[?62;22c",
-                 binary=BINARY, display=None, cell=(0, 0), job=False):
+                 binary=BINARY, display=None, cell=(0, 0), job=False, typed_first=b""):
         self.cell = cell  # a cell's size in pixels, as the pty tells it; 0 when it does not
         self.dir = tempfile.mkdtemp(prefix="npp-terminal-")
         add_run_files(self.dir)
         self.master, self.slave = os.openpty()
         self.resize(columns, rows, resize_screen=False)
+        if typed_first:
+            # Typed before the run reads the terminal: raw already, or the line discipline
+            # would take a Ctrl+Z for itself.
+            modes = termios.tcgetattr(self.slave)
+            modes[3] &= ~(termios.ICANON | termios.ISIG | termios.ECHO)
+            termios.tcsetattr(self.slave, termios.TCSANOW, modes)
+            os.write(self.master, typed_first)
         self.before = termios.tcgetattr(self.slave)
         self.screen = Screen(columns, rows)
         self.stream = pyte.ByteStream(self.screen)
@@ -814,6 +821,23 @@ class Endings(unittest.TestCase):
                     terminal_as_before(t, self)
                 finally:
                     t.close()
+
+    def test_ctrl_z_while_the_start_reads_the_answers(self):
+        """Ctrl+Z read with the terminal's answers, before anything is drawn: the run stops
+        for the shell, and once continued draws its title page."""
+        t = Terminal(["--terminal"], job=True, answer=None, typed_first=b"\x1a")
+        try:
+            t._until(lambda: stopped(t.job_pid), "the run stopped", lambda: "")
+            terminal_as_before(t, self)
+            os.kill(t.job_pid, signal.SIGCONT)
+            t.until(lambda s: Page(TITLE, 100, 30, "16").shown(s), "the title page")
+            t.type(b"x")
+            t.until(left(TITLE), "the menu")
+            t.type(b"\x1b")
+            self.assertEqual(t.ended(), 0)
+            terminal_as_before(t, self)
+        finally:
+            t.close()
 
     def test_the_terminal_going_away(self):
         t = self.at_title()
