@@ -38,8 +38,10 @@
 namespace host {
 namespace {
 
-// How long the terminal may take to answer the queries at the start.
+// How long the start waits for the terminal's answers to its queries; and how long after the
+// queries an answer is still told from keys, however a slow link cuts it.
 constexpr std::int64_t answer_wait_us = 200'000;
+constexpr std::int64_t late_answer_us = 3'000'000;
 
 // The terminal as the program found it: the main screen again, the colours, autowrap and the
 // cursor as they are by default. CAN first: it cuts short a sequence that a signal interrupted.
@@ -189,6 +191,7 @@ class TerminalDisplay final : public live::LiveDisplay {
         if (terminal_.cell_width == 0) first += "\x1b[16t"; // the cell's size in pixels
         first += "\x1b[c";                                  // the primary device attributes
         send(first);
+        keys_.expect_answers(now() + late_answer_us);
         read_answers();
         terminal_.kind = terminal_graphics::detect_kind(sixel_);
         terminal_.colours = terminal_graphics::detect_colours();

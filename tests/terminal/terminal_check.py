@@ -173,8 +173,16 @@ class Terminal:
                 self.stream.feed(data)
                 asked = self.written.count(b"\x1b[c") > asked
             if self.answer and asked:
-                os.write(self.master, self.answer)
-                self.answered.set()
+                threading.Thread(target=self._answer, daemon=True).start()
+
+    def _answer(self):
+        # An answer given as pieces comes as a slow link cuts it: 300 ms apart.
+        pieces = self.answer if isinstance(self.answer, tuple) else (self.answer,)
+        for i, piece in enumerate(pieces):
+            if i:
+                time.sleep(0.3)
+            os.write(self.master, piece)
+        self.answered.set()
 
     def resize(self, columns, rows, resize_screen=True):
         # As a terminal does it: its own screen first, then the pty's size, which signals the
@@ -611,6 +619,41 @@ class Keys(unittest.TestCase):
                     t.type(sent)
                     expected_all += expected.split()
                     self.assertEqual(self.codes(t, len(expected_all)), " ".join(expected_all))
+        finally:
+            t.close()
+
+    def test_answers_cut_by_a_slow_link_are_no_keys(self):
+        """The device attributes in pieces 300 ms apart, the last long after the start went
+        on, and a colour query's OSC answer: no key of them; the key typed after them is."""
+        for name, answer in (("cut after Esc", (b"\x1b", b"[?62;", b"22c")),
+                             ("cut inside", (b"\x1b[?6", b"2;22", b"c")),
+                             ("an OSC string too", (b"\x1b]11;rgb:00", b"00/0000/0000\x1b\\",
+                                                    b"\x1b[?62;22c"))):
+            with self.subTest(name):
+                t = Terminal(["--terminal"], binary=KEY_ECHO, env={"KEY_ECHO_BUSY_MS": "0"},
+                             answer=answer)
+                try:
+                    t.type(b"x")
+                    self.assertEqual(self.codes(t, 1), "120")
+                    t.type(b"\x1b")
+                    self.assertEqual(self.codes(t, 2), "120 27")
+                finally:
+                    t.close()
+
+    def test_the_title_page_kept_through_an_answer_cut(self):
+        t = Terminal(["--terminal"], answer=(b"\x1b[?6", b"2;", b"22c"))
+        try:
+            title = Page(TITLE, 100, 30, "16")
+            t.until(title.shown, "the title page")
+            t.answered.wait(PATIENCE)
+            with t.lock:
+                self.assertTrue(title.shown(t.screen, True) or title.shown(t.screen, False),
+                                "the title page passed over")
+            t.type(b"x")  # the one key that passes the title page
+            t.until(left(TITLE), "the menu")
+            # Down, then Enter: the legend; the answer's pieces moved nothing in the menu.
+            t.type(b"\x1b[B\r")
+            t.until(lambda s: Page(LEGEND, 100, 30, "16").shown(s), "the legend page")
         finally:
             t.close()
 
