@@ -98,7 +98,8 @@ class Terminal:
     a shell on it (job_pid: the program's own)."""
 
     def __init__(self, args, columns=100, rows=30, env=None, answer=b"\x1b[?62;22c",
-                 binary=BINARY, display=None, cell=(0, 0), job=False, typed_first=b""):
+                 binary=BINARY, display=None, cell=(0, 0), job=False, typed_first=b"",
+                 stderr_shown=False):
         self.cell = cell  # a cell's size in pixels, as the pty tells it; 0 when it does not
         self.dir = tempfile.mkdtemp(prefix="npp-terminal-")
         add_run_files(self.dir)
@@ -133,7 +134,8 @@ class Terminal:
         # can hang it before the program starts).
         leader = [sys.executable, "-c", JOB_SHELL] if job else []
         self.process = subprocess.Popen(["setsid", "--ctty"] + leader + [binary] + args, cwd=self.dir,
-                                        env=environment, stdin=self.slave, stdout=self.slave, stderr=err)
+                                        env=environment, stdin=self.slave, stdout=self.slave,
+                                        stderr=self.slave if stderr_shown else err)
         err.close()
         self.job_pid = self.process.pid
         if job:
@@ -879,6 +881,26 @@ class Endings(unittest.TestCase):
             t.type(b"\x1b")
             self.assertEqual(t.ended(), 0)
             terminal_as_before(t, self)
+        finally:
+            t.close()
+
+    def test_standard_error_told_after_the_screen(self):
+        """What is written to standard error, the terminal itself, while the screen is the
+        program's is told once the terminal is as found, never on the screen."""
+        t = Terminal(["--terminal"], binary=KEY_ECHO, env={"KEY_ECHO_BUSY_MS": "0"},
+                     stderr_shown=True)
+        try:
+            t.type(b"ab")
+            # Both told by now (standard error, kept meanwhile, holds them).
+            t._until(lambda: os.stat(f"/proc/{t.process.pid}/fd/2").st_size == 6,
+                     "the keys told", lambda: "")
+            t.type(b"\x03")
+            self.assertEqual(t.ended(), 130)
+            with t.lock:
+                left_at = t.written.rfind(b"\x1b[?1049l")
+                self.assertTrue(t.written.endswith(b"97\r\n98\r\n"), t.written[-80:])
+                self.assertEqual(t.written.find(b"97\r\n"), left_at + len(b"\x1b[?1049l"))
+                self.assertIn("98", t.screen.display[t.screen.cursor.y - 1])
         finally:
             t.close()
 
