@@ -164,6 +164,12 @@ class TerminalDisplay final : public live::LiveDisplay {
     TerminalDisplay() : LiveDisplay(false) {}
 
     bool detect() override {
+        // A terminal opened the wrong way (0>/dev/tty) gives no keys or shows nothing: told
+        // at once, as a wrong option is, not as a terminal lost once the screen is up.
+        if ((::fcntl(STDIN_FILENO, F_GETFL) & O_ACCMODE) == O_WRONLY)
+            report::fail(exit_status::bad_option, "standard input is open for writing only");
+        if ((::fcntl(STDOUT_FILENO, F_GETFL) & O_ACCMODE) == O_RDONLY)
+            report::fail(exit_status::bad_option, "standard output is open for reading only");
         if (::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO)) return true;
         report::warn("no terminal to show the screen in (standard %s is not one)",
                      ::isatty(STDIN_FILENO) ? "output" : "input");

@@ -497,6 +497,26 @@ class NoTerminal(unittest.TestCase):
                          "(standard input is not one)\n")
 
 
+    def test_a_terminal_opened_the_wrong_way(self):
+        for name, flags, line in (
+                ("input for writing", (os.O_WRONLY, os.O_RDWR), "standard input is open for writing only"),
+                ("output for reading", (os.O_RDWR, os.O_RDONLY), "standard output is open for reading only")):
+            with self.subTest(name), tempfile.TemporaryDirectory() as d:
+                shutil.copy(os.path.join(RUN_DIR, "vga.drv"), d)
+                master, slave = os.openpty()
+                path = os.ttyname(slave)
+                fds = [os.open(path, f | os.O_NOCTTY) for f in flags]
+                try:
+                    r = subprocess.run(["setsid", "--ctty", BINARY, "--terminal"], cwd=d,
+                                       stdin=fds[0], stdout=fds[1], stderr=subprocess.PIPE,
+                                       timeout=PATIENCE)
+                finally:
+                    for fd in fds + [slave, master]:
+                        os.close(fd)
+                self.assertEqual(r.returncode, 2)
+                self.assertEqual(r.stderr.decode(), f"npp-mnemo: {line}\n")
+
+
 class Resize(unittest.TestCase):
     def test_too_small_then_large_again(self):
         t = Terminal(["--terminal"], 100, 30)
