@@ -4,7 +4,10 @@
 
 #include "process/signal_watch.h"
 
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -50,6 +53,44 @@ void leave_screen() {
     write_to_terminal(bytes);
 }
 
+// Standard error while the screen is the program's: a file in memory, which the screen's
+// goodbye tells on the terminal. The terminal's own descriptor waits meanwhile.
+int errors_kept = -1, errors_to = -1;
+std::atomic<bool> keeping{false};
+
+// Standard error back on the terminal, and what was written to it meanwhile told there.
+void tell_kept_errors() {
+    if (!keeping.exchange(false)) return;
+    ::dup2(errors_to, STDERR_FILENO);
+    char bytes[4096];
+    for (off_t at = 0;;) {
+        const ssize_t n = ::pread(errors_kept, bytes, sizeof bytes, at);
+        if (n <= 0) break;
+        at += n;
+        for (ssize_t done = 0; done < n;) {
+            const ssize_t w =
+                ::write(STDERR_FILENO, bytes + done, static_cast<std::size_t>(n - done));
+            if (w < 0 && errno == EINTR) continue;
+            if (w <= 0) return;
+            done += w;
+        }
+    }
+    [[maybe_unused]] const int emptied = ::ftruncate(errors_kept, 0);
+}
+
+// Standard error kept from the terminal, when it is the terminal the screen is on.
+void keep_errors() {
+    struct stat err {
+    }, out{};
+    if (keeping.load() || !::isatty(STDERR_FILENO) || ::fstat(STDERR_FILENO, &err) != 0 ||
+        ::fstat(STDOUT_FILENO, &out) != 0 || err.st_rdev != out.st_rdev)
+        return;
+    if (errors_kept < 0) errors_kept = ::memfd_create("npp-mnemo-stderr", MFD_CLOEXEC);
+    if (errors_to < 0) errors_to = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
+    if (errors_kept < 0 || errors_to < 0) return;
+    if (::dup2(errors_kept, STDERR_FILENO) == STDERR_FILENO) keeping = true;
+}
+
 // Whether the process is in the terminal's foreground: from the background, setting the
 // terminal would stop it.
 bool in_foreground() {
@@ -89,6 +130,7 @@ bool set_raw(const termios& modes) {
 void restore_as_found() {
     const int saved = errno;
     leave_screen();
+    tell_kept_errors();
     errno = saved;
     // Only when changed: from the background, setting the terminal would stop the process.
     termios now{};
@@ -103,12 +145,15 @@ bool stop_for_the_shell() {
     if (signal_watch::ignored(SIGTSTP)) return false;
     if (const char* bytes = screen_goodbye.load(); bytes && !goodbye_written.load())
         write_to_terminal(bytes);
+    const bool kept = keeping.load();
+    tell_kept_errors();
     if (terminal_saved) tcsetattr(STDIN_FILENO, TCSANOW, &terminal_as_found);
     // Sent to this thread, the stop takes the whole process before raise returns. An orphaned
     // job's stop is discarded by the kernel: then the run simply goes on.
     raise(SIGTSTP);
     // cppcheck-suppress unreachableCode ; raise returns once the stopped process goes on
     if (reading_raw && in_foreground()) tcsetattr(STDIN_FILENO, TCSANOW, &raw_modes);
+    if (kept) keep_errors();
     return true;
 }
 
@@ -160,6 +205,7 @@ unsigned continued_so_far() {
 
 void leave_screen_with(const char* bytes) {
     screen_goodbye = bytes;
+    keep_errors();
 }
 
 void remember() {

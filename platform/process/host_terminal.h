@@ -25,7 +25,9 @@ unsigned continued_so_far();
 
 // Bytes that put the terminal's screen back as it was (the alternate screen left, the cursor
 // shown), written to standard output once, by the first restore_as_found after this call; the
-// text must outlive the process.
+// text must outlive the process. From now on, when standard error is that terminal, what is
+// written to it is kept until then, and told after the goodbye (and at a stop for the shell):
+// a line on the program's screen would stay on its picture.
 void leave_screen_with(const char* bytes);
 
 // Ctrl+Z typed to a display that reads the keys raw: the terminal given back to the shell as

@@ -1,5 +1,6 @@
-// The terminal's bytes through libtermkey: its keys, its answers to the queries at the start,
-// and the wait that tells Esc alone from the start of a sequence.
+// The terminal's bytes: its answers to the queries at the start and the strings it sends taken
+// out first, however they are cut; the rest through libtermkey, its keys and the wait that
+// tells Esc alone from the start of a sequence.
 #include "terminal/keys.h"
 
 #include "cp866.h"
@@ -7,6 +8,7 @@
 
 #include <termkey.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -55,28 +57,60 @@ std::optional<keyboard::Key> from_symbol(TermKeySym sym, int modifiers) {
     }
 }
 
-// XTSMGRAPHICS's answer for sixel, CSI ? 2 ; status ; width ; height S, taken out of the bytes
-// at their start (libtermkey reads it as a key of its own): the largest image when the status
-// is 0, a success. Where the bytes start otherwise, none is taken.
-std::size_t graphics_answer(std::string_view bytes, Read& read) {
-    constexpr std::string_view start = "\x1b[?2;";
-    if (!bytes.starts_with(start)) return 0;
-    long numbers[3] = {0, 0, 0};
-    std::size_t at = start.size();
-    for (int i = 0; i < 3; ++i) {
-        const std::size_t from = at;
-        while (at < bytes.size() && bytes[at] >= '0' && bytes[at] <= '9' && at - from < 7)
-            numbers[i] = numbers[i] * 10 + (bytes[at++] - '0');
-        if (at == from || at >= bytes.size()) return 0;
-        const char end = i < 2 ? ';' : 'S';
-        if (bytes[at] != end) return i == 1 && bytes[at] == 'S' ? at + 1 : 0; // a failure
-        ++at;
+// A cell size a terminal may really have, in pixels: anything else is a wrong answer.
+bool sane_cell(long width, long height) {
+    return width >= 2 && width <= 128 && height >= 4 && height <= 256;
+}
+
+// The numbers of a CSI's parameters, at most max.
+std::size_t numbers(std::string_view params, long* out, std::size_t max) {
+    std::size_t n = 0;
+    long value = 0;
+    bool any = false;
+    for (const char c : params) {
+        if (c >= '0' && c <= '9') {
+            value = std::min(value * 10 + (c - '0'), 1'000'000L);
+            any = true;
+        } else if (c == ';' || c == ':') {
+            if (n < max) out[n++] = value;
+            value = 0;
+            any = true;
+        }
     }
-    if (numbers[0] == 0 && numbers[1] > 0 && numbers[2] > 0) {
-        read.largest_width = static_cast<int>(numbers[1]);
-        read.largest_height = static_cast<int>(numbers[2]);
+    if (any && n < max) out[n++] = value;
+    return n;
+}
+
+// CSI params final: an answer to a query of the start, taken into read; false for a key's.
+bool answer(std::string_view params, char final, Read& read) {
+    long args[16];
+    if (final == 'c' && !params.empty() && params[0] == '?') {
+        // CSI ? class ; attribute ... c: the first number is the terminal's class (a VT132
+        // answers 4), the attributes follow it.
+        const std::size_t n = numbers(params.substr(1), args, 16);
+        read.attributes = true;
+        for (std::size_t i = 1; i < n; ++i) read.sixel = read.sixel || args[i] == 4;
+        return true;
     }
-    return at;
+    if (final == 'S' && !params.empty() && params[0] == '?') {
+        // XTSMGRAPHICS's answer for sixel, CSI ? 2 ; status ; width ; height S: the largest
+        // image when the status is 0, a success.
+        const std::size_t n = numbers(params.substr(1), args, 16);
+        if (n == 0 || args[0] != 2) return false;
+        if (n >= 4 && args[1] == 0 && args[2] > 0 && args[3] > 0) {
+            read.largest_width = static_cast<int>(args[2]);
+            read.largest_height = static_cast<int>(args[3]);
+        }
+        return true;
+    }
+    if (final == 't' && numbers(params, args, 16) == 3 && args[0] == 6) {
+        if (sane_cell(args[2], args[1])) {
+            read.cell_height = static_cast<int>(args[1]);
+            read.cell_width = static_cast<int>(args[2]);
+        }
+        return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -103,30 +137,106 @@ Reader::~Reader() {
     if (state_->tk) termkey_destroy(state_->tk);
 }
 
+void Reader::pass_on(std::string_view bytes) {
+    // Its buffer holds several reads: a sequence cut between two reads is whole in it.
+    if (!bytes.empty()) termkey_push_bytes(state_->tk, bytes.data(), bytes.size());
+}
+
+void Reader::sift(std::string_view bytes, std::int64_t now_us, Read& read) {
+    held_ += bytes;
+    std::size_t at = 0, from = 0; // from: the first byte not yet passed on or dropped
+    bool cut = false;             // the bytes end inside a sequence, which starts at from
+    const std::string& b = held_;
+    while (at < b.size()) {
+        if (in_string_) {
+            const char c = b[at++];
+            if ((c == '\\' && string_esc_) || (c == '\a' && string_bel_) || c == '\x18' ||
+                c == '\x1a')
+                in_string_ = false;
+            string_esc_ = c == '\x1b';
+            from = at;
+            continue;
+        }
+        if (b[at] != '\x1b') {
+            ++at;
+            continue;
+        }
+        pass_on(std::string_view(b).substr(from, at - from));
+        from = at;
+        cut = at + 1 >= b.size(); // ESC alone, so far
+        if (cut) break;
+        const char kind = b[at + 1];
+        if (kind == ']' || kind == 'P' || kind == '_' || kind == '^' || kind == 'X') {
+            in_string_ = true;
+            string_bel_ = kind == ']';
+            string_esc_ = false;
+            at += 2;
+            from = at;
+            continue;
+        }
+        if (kind != '[') {
+            at += 2; // SS3, Alt with a key: libtermkey's
+            continue;
+        }
+        std::size_t end = at + 2;
+        while (end < b.size() && b[end] >= 0x20 && b[end] <= 0x3f) ++end;
+        cut = end >= b.size(); // a CSI not whole yet
+        if (cut) break;
+        const char final = b[end];
+        if (final >= 0x40 && final <= 0x7e &&
+            answer(std::string_view(b).substr(at + 2, end - at - 2), final, read)) {
+            if (read.attributes) answers_until_ = 0; // the last query's answer
+            from = end + 1;
+        }
+        at = end + 1;
+    }
+    if (in_string_) {
+        from = b.size();
+        string_until_ = now_us + static_cast<std::int64_t>(string_pause_ms) * 1000;
+    }
+    if (from >= b.size()) {
+        held_.clear();
+        return;
+    }
+    const std::string_view rest = std::string_view(b).substr(from);
+    // The start of a sequence: while answers are awaited, it may be one cut by the link.
+    if (cut && now_us < answers_until_ && rest.size() < 256) {
+        held_until_ = answers_until_;
+        held_.erase(0, from);
+        return;
+    }
+    pass_on(rest);
+    held_.clear();
+}
+
 Read Reader::take(std::string_view bytes, std::int64_t now_us) {
     if (!state_->tk) return {};
-    Read graphics;
-    std::string rest;
-    for (std::size_t at = bytes.find("\x1b[?2;"); at != std::string_view::npos;
-         at = bytes.find("\x1b[?2;")) {
-        const std::size_t n = graphics_answer(bytes.substr(at), graphics);
-        rest.append(bytes.substr(0, n == 0 ? at + 1 : at));
-        bytes.remove_prefix(at + (n == 0 ? 1 : n));
-    }
-    rest.append(bytes);
-    // Its buffer holds several reads: a sequence cut between two reads is whole in it.
-    termkey_push_bytes(state_->tk, rest.data(), rest.size());
-    Read read = keys(now_us, false);
-    if (graphics.largest_width > 0) {
-        read.largest_width = graphics.largest_width;
-        read.largest_height = graphics.largest_height;
-    }
-    return read;
+    Read read;
+    sift(bytes, now_us, read);
+    Read keyed = waiting(keys(now_us, false));
+    keyed.attributes = read.attributes;
+    keyed.sixel = read.sixel;
+    keyed.cell_width = read.cell_width;
+    keyed.cell_height = read.cell_height;
+    keyed.largest_width = read.largest_width;
+    keyed.largest_height = read.largest_height;
+    return keyed;
 }
 
 Read Reader::settle(std::int64_t now_us) {
     if (!state_->tk) return {};
-    return keys(now_us, true);
+    if (in_string_ && now_us >= string_until_) in_string_ = false;
+    if (!held_.empty() && now_us >= held_until_) {
+        pass_on(held_);
+        held_.clear();
+    }
+    return waiting(keys(now_us, held_.empty()));
+}
+
+Read Reader::waiting(Read read) {
+    if (!held_.empty()) pending_until_ = std::min(pending_until_, held_until_);
+    if (in_string_) pending_until_ = std::min(pending_until_, string_until_);
+    return read;
 }
 
 Read Reader::keys(std::int64_t now_us, bool force) {
@@ -169,24 +279,6 @@ Read Reader::keys(std::int64_t now_us, bool force) {
             if (key.code.number >= 1 && key.code.number <= 10)
                 read.keys.push_back(f(key.code.number));
             break;
-        case TERMKEY_TYPE_UNKNOWN_CSI: {
-            // The answers to the queries at the start, when they come late.
-            long args[16];
-            std::size_t nargs = 16;
-            unsigned long command = 0;
-            if (termkey_interpret_csi(tk, &key, args, &nargs, &command) != TERMKEY_RES_KEY) break;
-            // CSI ? class ; attribute ... c: the first number is the terminal's class (a VT132
-            // answers 4), the attributes follow it.
-            if (command == ('?' << 8 | 'c')) {
-                read.attributes = true;
-                for (std::size_t i = 1; i < nargs; ++i) read.sixel = read.sixel || args[i] == 4;
-            }
-            if (command == 't' && nargs == 3 && args[0] == 6 && args[1] > 0 && args[2] > 0) {
-                read.cell_height = static_cast<int>(args[1]);
-                read.cell_width = static_cast<int>(args[2]);
-            }
-            break;
-        }
         default:
             break;
         }

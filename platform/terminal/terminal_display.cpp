@@ -1,7 +1,8 @@
 // The display in a terminal: its modes taken and given back on every way out, its size
 // followed, its keys read through libtermkey, the text pages sent as cells and the graphics
-// screen as the painter draws it, and the one wait, asleep in ppoll between the terminal's
-// bytes, a resize, and the next present or delay's end.
+// screen as the painter draws it, written as the link takes them, and the one wait, asleep in
+// ppoll between the terminal's bytes, a resize, room on the link, and the next present or
+// delay's end.
 #include "terminal/terminal_display.h"
 
 #include "live/live_clock.h"
@@ -21,6 +22,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -36,8 +38,10 @@
 namespace host {
 namespace {
 
-// How long the terminal may take to answer the queries at the start.
+// How long the start waits for the terminal's answers to its queries; and how long after the
+// queries an answer is still told from keys, however a slow link cuts it.
 constexpr std::int64_t answer_wait_us = 200'000;
+constexpr std::int64_t late_answer_us = 3'000'000;
 
 // The terminal as the program found it: the main screen again, the colours, autowrap and the
 // cursor as they are by default. CAN first: it cuts short a sequence that a signal interrupted.
@@ -46,12 +50,70 @@ constexpr char goodbye[] = "\x18\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
 // nothing), the cursor hidden until the page shows it.
 constexpr char hello[] = "\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[0m\x1b[2J";
 
-// The bytes of one present go out whole under this lock, so that a signal ending the run puts
-// the terminal back between two of them, never inside a sequence. Never destroyed: the signal
-// thread may take it while the process winds down.
-std::timed_mutex& output_lock() {
-    static auto* lock = new std::timed_mutex;
-    return *lock;
+// What goes to the terminal, written as the link takes it: a write never waits, so that the
+// program's clock never waits for a slow link. A present goes out whole before the next one
+// is made (the screen's changes gather meanwhile), so the queue holds one present at most, and
+// a signal ending the run finds what was cut and ends it. Never destroyed: the signal thread
+// takes it while the process winds down; the lock is never held across a wait.
+struct Output {
+    std::timed_mutex lock;
+    int fd = -1;          // the terminal opened anew, not blocking; -1: standard output as it is
+    std::string queue;    // bytes sent, not yet taken by the link
+    std::size_t done = 0; // of them, written
+    bool slow = false;    // the link was once full: the kernel may hold bytes still on their way
+};
+Output& output() {
+    static auto* out = new Output;
+    return *out;
+}
+
+// The terminal on a description of its own, which does not block: standard output's is the
+// shell's too, which must keep blocking.
+int open_not_blocking() {
+    for (const char* path :
+         {"/proc/self/fd/1", static_cast<const char*>(::ttyname(STDOUT_FILENO))}) {
+        if (!path) continue;
+        const int fd = ::open(path, O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+        if (fd >= 0 && ::isatty(fd)) return fd;
+        if (fd >= 0) ::close(fd);
+    }
+    return -1;
+}
+
+// As much of the queue as the link takes now, under the lock: 0, or the errno of a failure.
+int write_some(Output& out) {
+    if (out.fd < 0) {
+        const int failed =
+            write_all::to(STDOUT_FILENO, out.queue.data() + out.done, out.queue.size() - out.done);
+        out.queue.clear();
+        out.done = 0;
+        return failed;
+    }
+    while (out.done < out.queue.size()) {
+        const ssize_t n = ::write(out.fd, out.queue.data() + out.done, out.queue.size() - out.done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EAGAIN) {
+            out.slow = true;
+            return 0;
+        }
+        if (n <= 0) return n < 0 ? errno : EIO;
+        out.done += static_cast<std::size_t>(n);
+    }
+    out.queue.clear();
+    out.done = 0;
+    return 0;
+}
+
+// The run is leaving the screen, under the lock: on a slow link what is still on its way is
+// dropped, not waited for, and a sequence it cut is ended (CAN, and ST for a string: a sixel's
+// or kitty's), before the goodbye. On a link that kept up, nothing.
+void cut_short(Output& out) {
+    if (!out.slow && out.queue.empty()) return;
+    out.queue.clear();
+    out.done = 0;
+    if (out.fd >= 0) ::tcflush(out.fd, TCOFLUSH);
+    [[maybe_unused]] const ssize_t n =
+        ::write(out.fd >= 0 ? out.fd : STDOUT_FILENO, "\x18\x1b\\", 3);
 }
 
 // Written to by the handler of SIGWINCH, and on a continue after a stop: the wait wakes up to
@@ -101,6 +163,12 @@ class TerminalDisplay final : public live::LiveDisplay {
     TerminalDisplay() : LiveDisplay(false) {}
 
     bool detect() override {
+        // A terminal opened the wrong way (0>/dev/tty) gives no keys or shows nothing: told
+        // at once, as a wrong option is, not as a terminal lost once the screen is up.
+        if ((::fcntl(STDIN_FILENO, F_GETFL) & O_ACCMODE) == O_WRONLY)
+            report::fail(exit_status::bad_option, "standard input is open for writing only");
+        if ((::fcntl(STDOUT_FILENO, F_GETFL) & O_ACCMODE) == O_RDONLY)
+            report::fail(exit_status::bad_option, "standard output is open for reading only");
         if (::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO)) return true;
         report::warn("no terminal to show the screen in (standard %s is not one)",
                      ::isatty(STDIN_FILENO) ? "output" : "input");
@@ -113,14 +181,15 @@ class TerminalDisplay final : public live::LiveDisplay {
         host_terminal::take_keys_raw();
         host_terminal::leave_screen_with(goodbye);
         ending::at_signal([] {
-            // The present being written is let finish, unless the terminal takes nothing;
-            // then no more is written.
-            [[maybe_unused]] const bool held =
-                output_lock().try_lock_for(std::chrono::milliseconds(500));
+            // Never let go: the main thread writes no more. Held only for a write that does
+            // not wait, the lock comes at once; the bound is for a terminal opened blocking.
+            const bool held = output().lock.try_lock_for(std::chrono::milliseconds(500));
+            if (held) cut_short(output());
             host_terminal::restore_as_found();
             return true;
         });
         continues_ = host_terminal::continued_so_far();
+        output().fd = open_not_blocking();
         watch_resizes();
         terminal_ = measured(terminal_);
         std::string first = hello;
@@ -128,6 +197,7 @@ class TerminalDisplay final : public live::LiveDisplay {
         first += "\x1b[?2;1;0S"; // the largest sixel image (XTSMGRAPHICS)
         first += "\x1b[c";       // the primary device attributes
         send(first);
+        keys_.expect_answers(now() + late_answer_us);
         read_answers();
         terminal_.kind = terminal_graphics::detect_kind(sixel_);
         terminal_.colours = terminal_graphics::detect_colours();
@@ -146,7 +216,8 @@ class TerminalDisplay final : public live::LiveDisplay {
 
     void finish() override {
         if (!open_) return;
-        const std::lock_guard<std::timed_mutex> hold(output_lock());
+        const std::lock_guard<std::timed_mutex> hold(output().lock);
+        cut_short(output());
         host_terminal::restore_as_found();
     }
 
@@ -174,6 +245,7 @@ class TerminalDisplay final : public live::LiveDisplay {
     }
 
     void take_events() override {
+        send({});
         if (resized_pipe[0] >= 0) {
             char drained[64];
             bool any = false;
@@ -196,8 +268,13 @@ class TerminalDisplay final : public live::LiveDisplay {
     // Back from a stop: the shell had the terminal meanwhile, in its main screen.
     void come_back() {
         continues_ = host_terminal::continued_so_far();
+        {
+            const std::lock_guard<std::timed_mutex> hold(output().lock);
+            cut_short(output());
+        }
         send(hello);
-        redraw();
+        // Stopped while the start read the terminal's answers: nothing is drawn yet.
+        if (painter_) redraw();
     }
 
     // One read of what the terminal sent; it is there (poll said so).
@@ -215,7 +292,7 @@ class TerminalDisplay final : public live::LiveDisplay {
         for (const keyboard::Key& key : read.keys) keyboard::press(key);
         if (read.interrupt) end_as_by(SIGINT);
         // Ctrl+Z, as a terminal's programs take it: the shell gets the terminal until fg.
-        if (read.stop && host_terminal::stop_for_the_shell()) come_back();
+        if (read.stop) stop();
         attributes_ = attributes_ || read.attributes;
         terminal_graphics::Terminal t = terminal_;
         if (read.cell_width > 0 && t.cell_width == 0)
@@ -229,6 +306,15 @@ class TerminalDisplay final : public live::LiveDisplay {
             if (painter_) t.kind = terminal_graphics::detect_kind(true);
         }
         resize(t);
+    }
+
+    void stop() {
+        if (signal_watch::ignored(SIGTSTP)) return;
+        {
+            const std::lock_guard<std::timed_mutex> hold(output().lock);
+            cut_short(output());
+        }
+        if (host_terminal::stop_for_the_shell()) come_back();
     }
 
     // The terminal's size, cells or kind changed: everything is sent anew.
@@ -257,8 +343,12 @@ class TerminalDisplay final : public live::LiveDisplay {
     }
 
     void sleep(std::int64_t deadline, std::int64_t present_at) override {
-        deadline = std::min({deadline, present_at, keys_.pending_until()});
-        pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {resized_pipe[0], POLLIN, 0}};
+        // A present still going out: the next waits for the link, the clock does not.
+        const bool sending = busy();
+        deadline = std::min({deadline, sending ? INT64_MAX : present_at, keys_.pending_until()});
+        pollfd fds[3] = {{STDIN_FILENO, POLLIN, 0},
+                         {output().fd, static_cast<short>(sending ? POLLOUT : 0), 0},
+                         {resized_pipe[0], POLLIN, 0}};
         timespec timeout{};
         const timespec* limit = nullptr;
         if (deadline != INT64_MAX) {
@@ -268,10 +358,14 @@ class TerminalDisplay final : public live::LiveDisplay {
             timeout.tv_nsec = static_cast<long>(left % 1'000'000) * 1000;
             limit = &timeout;
         }
-        ::ppoll(fds, resized_pipe[0] >= 0 ? 2 : 1, limit, nullptr);
+        ::ppoll(fds, resized_pipe[0] >= 0 ? 3 : 2, limit, nullptr);
     }
 
     void present(std::int64_t t) override {
+        // The link has not taken the last present yet: the screen's changes gather until it
+        // has, and then the screen as it is then goes out.
+        send({});
+        if (busy()) return;
         const video::Presenter::Update& update = presenter_.present(t);
         const bool graphics = presenter_.shown_mode() == vga::Mode::graphics;
         std::string out;
@@ -293,12 +387,20 @@ class TerminalDisplay final : public live::LiveDisplay {
         send(out);
     }
 
+    static bool busy() {
+        const std::lock_guard<std::timed_mutex> hold(output().lock);
+        return !output().queue.empty();
+    }
+
+    // Queues bytes after those still going out, and writes what the link takes now.
     static void send(const std::string& bytes) {
-        if (bytes.empty()) return;
         int failed = 0;
         {
-            const std::lock_guard<std::timed_mutex> hold(output_lock());
-            failed = write_all::to(STDOUT_FILENO, bytes.data(), bytes.size());
+            const std::lock_guard<std::timed_mutex> hold(output().lock);
+            Output& out = output();
+            if (bytes.empty() && out.queue.empty()) return;
+            out.queue += bytes;
+            failed = write_some(out);
         }
         // Let go of the lock first: the end of the run takes it.
         if (failed != 0) terminal_lost();

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -14,8 +15,11 @@ using terminal_keys::Reader;
 
 std::string codes(const terminal_keys::Read& read) {
     std::string s;
-    for (const keyboard::Key& k : read.keys)
-        s += (s.empty() ? "" : " ") + std::string(k.extended ? "0 " : "") + std::to_string(k.code);
+    for (const keyboard::Key& k : read.keys) {
+        if (!s.empty()) s += ' ';
+        if (k.extended) s += "0 ";
+        s += std::to_string(k.code);
+    }
     return s;
 }
 
@@ -77,6 +81,82 @@ TEST(TerminalKeys, TheTerminalsAnswersAmongTheKeys) {
     EXPECT_EQ(read.largest_height, 1000);
     read = reader.take("\x1b[?2;3;0S", 0);
     EXPECT_EQ(read.largest_width, 0);
+}
+
+// The device attributes cut by a slow link wherever it cuts them, the pieces 300 ms apart:
+// while the answers are awaited, never keys.
+TEST(TerminalKeys, AnAnswerCutAnywhereIsAnAnswer) {
+    const std::string answer = "\x1b[?62;4;22c";
+    for (std::size_t cut = 1; cut < answer.size(); ++cut) {
+        Reader reader("xterm");
+        reader.expect_answers(3'000'000);
+        terminal_keys::Read read = reader.take(answer.substr(0, cut), 100'000);
+        EXPECT_EQ(codes(read), "") << cut;
+        EXPECT_EQ(reader.pending_until(), 3'000'000) << cut;
+        EXPECT_EQ(codes(reader.settle(100'000 + wait_us)), "") << cut;
+        read = reader.take(answer.substr(cut) + "x", 400'000);
+        EXPECT_EQ(codes(read), "120") << cut;
+        EXPECT_TRUE(read.attributes && read.sixel) << cut;
+        // Answered: Esc alone is a key after the short wait again.
+        EXPECT_EQ(codes(reader.take("\x1b", 500'000)), "");
+        EXPECT_EQ(codes(reader.settle(500'000 + wait_us)), "27") << cut;
+    }
+}
+
+TEST(TerminalKeys, EscAloneWhileTheAnswersAreAwaitedIsAKeyWhenTheyAreNoLonger) {
+    Reader reader("xterm");
+    reader.expect_answers(2'000'000);
+    EXPECT_EQ(codes(reader.take("\x1b", 100'000)), "");
+    EXPECT_EQ(reader.pending_until(), 2'000'000);
+    EXPECT_EQ(codes(reader.settle(2'000'000)), "27");
+    // Whole keys are not held.
+    reader.expect_answers(4'000'000);
+    EXPECT_EQ(codes(reader.take("\x1b[Aq", 2'100'000)), "0 72 113");
+}
+
+// Strings (OSC, DCS, APC), however long and however cut, are dropped at any time; one never
+// ended is taken as ended after its pause.
+TEST(TerminalKeys, StringsAreNeverKeys) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> pieces;
+        const char* keys;
+    };
+    const std::string big(3 * terminal_keys::read_size, 'r');
+    const Case cases[] = {
+        {"OSC ended by BEL", {"a\x1b]11;rgb:0000/0000/0000\ab"}, "97 98"},
+        {"OSC ended by ST, cut", {"\x1b]10;rgb:ff", "ff/ffff/ffff\x1b", "\\c"}, "99"},
+        {"DCS longer than a read", {"\x1bP>|xterm(" + big.substr(0, 4000), big, ")\x1b\\d"}, "100"},
+        {"APC", {"\x1b_Gi=1;OK\x1b\\e"}, "101"},
+    };
+    for (const Case& c : cases) {
+        Reader reader("xterm");
+        std::string got;
+        std::int64_t t = 0;
+        for (const std::string& piece : c.pieces) {
+            for (std::size_t at = 0; at < piece.size(); at += terminal_keys::read_size) {
+                const std::string k =
+                    codes(reader.take(piece.substr(at, terminal_keys::read_size), t));
+                got += (got.empty() || k.empty() ? "" : " ") + k;
+            }
+            t += 300'000;
+        }
+        EXPECT_EQ(got, c.keys) << c.name;
+    }
+    Reader reader("xterm");
+    EXPECT_EQ(codes(reader.take("\x1b]11;?", 0)), "");
+    EXPECT_EQ(codes(reader.take("q", 500'000)), "");
+    EXPECT_EQ(codes(reader.settle(reader.pending_until())), "");
+    EXPECT_EQ(codes(reader.take("q", 2'000'000)), "113");
+}
+
+TEST(TerminalKeys, ACellSizeNoTerminalHasIsDropped) {
+    for (const char* answer : {"\x1b[6;0;0t", "\x1b[6;1;1t", "\x1b[6;5000;8t", "\x1b[6;16;900t"}) {
+        Reader reader("xterm");
+        const terminal_keys::Read read = reader.take(answer, 0);
+        EXPECT_EQ(read.cell_width, 0) << answer + 1;
+        EXPECT_EQ(codes(read), "") << answer + 1;
+    }
 }
 
 // A terminal whose name has no terminfo still has its ECMA-48 keys read.

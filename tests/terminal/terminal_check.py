@@ -98,12 +98,20 @@ class Terminal:
     a shell on it (job_pid: the program's own)."""
 
     def __init__(self, args, columns=100, rows=30, env=None, answer=b"\x1b[?62;22c",
-                 binary=BINARY, display=None, cell=(0, 0), job=False):
+                 binary=BINARY, display=None, cell=(0, 0), job=False, typed_first=b"",
+                 stderr_shown=False):
         self.cell = cell  # a cell's size in pixels, as the pty tells it; 0 when it does not
         self.dir = tempfile.mkdtemp(prefix="npp-terminal-")
         add_run_files(self.dir)
         self.master, self.slave = os.openpty()
         self.resize(columns, rows, resize_screen=False)
+        if typed_first:
+            # Typed before the run reads the terminal: raw already, or the line discipline
+            # would take a Ctrl+Z for itself.
+            modes = termios.tcgetattr(self.slave)
+            modes[3] &= ~(termios.ICANON | termios.ISIG | termios.ECHO)
+            termios.tcsetattr(self.slave, termios.TCSANOW, modes)
+            os.write(self.master, typed_first)
         self.before = termios.tcgetattr(self.slave)
         self.screen = Screen(columns, rows)
         self.stream = pyte.ByteStream(self.screen)
@@ -126,7 +134,8 @@ class Terminal:
         # can hang it before the program starts).
         leader = [sys.executable, "-c", JOB_SHELL] if job else []
         self.process = subprocess.Popen(["setsid", "--ctty"] + leader + [binary] + args, cwd=self.dir,
-                                        env=environment, stdin=self.slave, stdout=self.slave, stderr=err)
+                                        env=environment, stdin=self.slave, stdout=self.slave,
+                                        stderr=self.slave if stderr_shown else err)
         err.close()
         self.job_pid = self.process.pid
         if job:
@@ -135,6 +144,8 @@ class Terminal:
                 time.sleep(0.01)
             self.job_pid = int(self.stderr().split("\n")[0])
         self.closing = threading.Event()
+        self.reading = threading.Event()  # cleared: the link takes nothing, as a stopped flow
+        self.reading.set()
         self.reader = threading.Thread(target=self._read, daemon=True)
         self.reader.start()
 
@@ -143,6 +154,8 @@ class Terminal:
         # pty: read on until the pty has been quiet for a while after the end.
         quiet_after_end = 0
         while not self.closing.is_set():
+            if not self.reading.wait(0.1):
+                continue
             try:
                 r, _, _ = select.select([self.master], [], [], 0.1)
                 if not r:
@@ -162,8 +175,16 @@ class Terminal:
                 self.stream.feed(data)
                 asked = self.written.count(b"\x1b[c") > asked
             if self.answer and asked:
-                os.write(self.master, self.answer)
-                self.answered.set()
+                threading.Thread(target=self._answer, daemon=True).start()
+
+    def _answer(self):
+        # An answer given as pieces comes as a slow link cuts it: 300 ms apart.
+        pieces = self.answer if isinstance(self.answer, tuple) else (self.answer,)
+        for i, piece in enumerate(pieces):
+            if i:
+                time.sleep(0.3)
+            os.write(self.master, piece)
+        self.answered.set()
 
     def resize(self, columns, rows, resize_screen=True):
         # As a terminal does it: its own screen first, then the pty's size, which signals the
@@ -359,6 +380,11 @@ def terminal_as_before(t, test):
         test.assertTrue(t.written.endswith(b"\x1b[?1049l"), t.written[-60:])
 
 
+def pending(fd):
+    """The bytes waiting to be read from fd."""
+    return struct.unpack("i", fcntl.ioctl(fd, termios.FIONREAD, b"\0" * 4))[0]
+
+
 def shell_then_fg(t, pid):
     """While the run is stopped, the shell writes on the terminal; continued (fg), the run
     draws its title page anew over the shell's lines."""
@@ -496,6 +522,26 @@ class NoTerminal(unittest.TestCase):
                          "(standard input is not one)\n")
 
 
+    def test_a_terminal_opened_the_wrong_way(self):
+        for name, flags, line in (
+                ("input for writing", (os.O_WRONLY, os.O_RDWR), "standard input is open for writing only"),
+                ("output for reading", (os.O_RDWR, os.O_RDONLY), "standard output is open for reading only")):
+            with self.subTest(name), tempfile.TemporaryDirectory() as d:
+                shutil.copy(os.path.join(RUN_DIR, "vga.drv"), d)
+                master, slave = os.openpty()
+                path = os.ttyname(slave)
+                fds = [os.open(path, f | os.O_NOCTTY) for f in flags]
+                try:
+                    r = subprocess.run(["setsid", "--ctty", BINARY, "--terminal"], cwd=d,
+                                       stdin=fds[0], stdout=fds[1], stderr=subprocess.PIPE,
+                                       timeout=PATIENCE)
+                finally:
+                    for fd in fds + [slave, master]:
+                        os.close(fd)
+                self.assertEqual(r.returncode, 2)
+                self.assertEqual(r.stderr.decode(), f"npp-mnemo: {line}\n")
+
+
 class Resize(unittest.TestCase):
     def test_too_small_then_large_again(self):
         t = Terminal(["--terminal"], 100, 30)
@@ -628,6 +674,41 @@ class Keys(unittest.TestCase):
                     t.type(sent)
                     expected_all += expected.split()
                     self.assertEqual(self.codes(t, len(expected_all)), " ".join(expected_all))
+        finally:
+            t.close()
+
+    def test_answers_cut_by_a_slow_link_are_no_keys(self):
+        """The device attributes in pieces 300 ms apart, the last long after the start went
+        on, and a colour query's OSC answer: no key of them; the key typed after them is."""
+        for name, answer in (("cut after Esc", (b"\x1b", b"[?62;", b"22c")),
+                             ("cut inside", (b"\x1b[?6", b"2;22", b"c")),
+                             ("an OSC string too", (b"\x1b]11;rgb:00", b"00/0000/0000\x1b\\",
+                                                    b"\x1b[?62;22c"))):
+            with self.subTest(name):
+                t = Terminal(["--terminal"], binary=KEY_ECHO, env={"KEY_ECHO_BUSY_MS": "0"},
+                             answer=answer)
+                try:
+                    t.type(b"x")
+                    self.assertEqual(self.codes(t, 1), "120")
+                    t.type(b"\x1b")
+                    self.assertEqual(self.codes(t, 2), "120 27")
+                finally:
+                    t.close()
+
+    def test_the_title_page_kept_through_an_answer_cut(self):
+        t = Terminal(["--terminal"], answer=(b"\x1b[?6", b"2;", b"22c"))
+        try:
+            title = Page(TITLE, 100, 30, "16")
+            t.until(title.shown, "the title page")
+            t.answered.wait(PATIENCE)
+            with t.lock:
+                self.assertTrue(title.shown(t.screen, True) or title.shown(t.screen, False),
+                                "the title page passed over")
+            t.type(b"x")  # the one key that passes the title page
+            t.until(left(TITLE), "the menu")
+            # Down, then Enter: the legend; the answer's pieces moved nothing in the menu.
+            t.type(b"\x1b[B\r")
+            t.until(lambda s: Page(LEGEND, 100, 30, "16").shown(s), "the legend page")
         finally:
             t.close()
 
@@ -813,6 +894,66 @@ class Endings(unittest.TestCase):
             t.type(b"\x1b")
             self.assertEqual(t.ended(), 0)
             terminal_as_before(t, self)
+        finally:
+            t.close()
+
+    def test_ended_while_the_link_takes_nothing(self):
+        """The link stops taking bytes in the middle of the menu's picture (larger than the
+        pty holds): Ctrl+C is still read, and a signal still ends the run, at once, the
+        terminal left as found, the sequence that was cut ended."""
+        for name, end, status in (("Ctrl+C", lambda t: t.type(b"\x03"), 130),
+                                  ("SIGTERM", lambda t: os.kill(t.process.pid, signal.SIGTERM), 143)):
+            with self.subTest(name):
+                t = Terminal(["--terminal"], 240, 80, env={"COLORTERM": "truecolor"})
+                try:
+                    t.until(lambda s: Page(TITLE, 240, 80, "truecolor").shown(s), "the title page")
+                    t.reading.clear()
+                    t.type(b"x")
+                    # The pty full: the program's writes no longer go through.
+                    t._until(lambda: pending(t.master) >= 4000, "the link full", lambda: "")
+                    end(t)
+                    t._until(lambda: t.process.poll() is not None, "the end, the link still full",
+                             lambda: f"the process: {t.running()}")
+                    t.reading.set()
+                    self.assertEqual(t.ended(), status)
+                    terminal_as_before(t, self)
+                finally:
+                    t.close()
+
+    def test_ctrl_z_while_the_start_reads_the_answers(self):
+        """Ctrl+Z read with the terminal's answers, before anything is drawn: the run stops
+        for the shell, and once continued draws its title page."""
+        t = Terminal(["--terminal"], job=True, answer=None, typed_first=b"\x1a")
+        try:
+            t._until(lambda: stopped(t.job_pid), "the run stopped", lambda: "")
+            terminal_as_before(t, self)
+            os.kill(t.job_pid, signal.SIGCONT)
+            t.until(lambda s: Page(TITLE, 100, 30, "16").shown(s), "the title page")
+            t.type(b"x")
+            t.until(left(TITLE), "the menu")
+            t.type(b"\x1b")
+            self.assertEqual(t.ended(), 0)
+            terminal_as_before(t, self)
+        finally:
+            t.close()
+
+    def test_standard_error_told_after_the_screen(self):
+        """What is written to standard error, the terminal itself, while the screen is the
+        program's is told once the terminal is as found, never on the screen."""
+        t = Terminal(["--terminal"], binary=KEY_ECHO, env={"KEY_ECHO_BUSY_MS": "0"},
+                     stderr_shown=True)
+        try:
+            t.type(b"ab")
+            # Both told by now (standard error, kept meanwhile, holds them).
+            t._until(lambda: os.stat(f"/proc/{t.process.pid}/fd/2").st_size == 6,
+                     "the keys told", lambda: "")
+            t.type(b"\x03")
+            self.assertEqual(t.ended(), 130)
+            with t.lock:
+                left_at = t.written.rfind(b"\x1b[?1049l")
+                self.assertTrue(t.written.endswith(b"97\r\n98\r\n"), t.written[-80:])
+                self.assertEqual(t.written.find(b"97\r\n"), left_at + len(b"\x1b[?1049l"))
+                self.assertIn("98", t.screen.display[t.screen.cursor.y - 1])
         finally:
             t.close()
 
