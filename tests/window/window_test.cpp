@@ -5,6 +5,7 @@
 #include "x_proxy.h"
 #include "x_session.h"
 
+#include "support/background.h"
 #include "support/png_file.h"
 #include "support/run.h"
 #include "support/sanitizer.h"
@@ -361,19 +362,24 @@ TEST_F(WindowTest, BlinksTheTitlePageAndItsCursor) {
     ASSERT_EQ(shows(window, shown), "");
     const Picture* phases[] = {&shown, &no_cursor, &no_blink, &neither};
     bool seen[4] = {};
-    const auto end = std::chrono::steady_clock::now() + patience;
     int torn = 0; // captures in a row that caught a present half done
-    while (!(seen[0] && seen[1] && (seen[2] || seen[3])) &&
-           std::chrono::steady_clock::now() < end) {
-        const Picture capture = x->capture(window);
-        int which = -1;
-        for (int k = 0; k < 4 && which < 0; ++k)
-            if (mismatch(capture, *phases[k]).empty()) which = k;
-        torn = which < 0 ? torn + 1 : 0;
-        ASSERT_LT(torn, 2) << "the window shows none of the four phases: "
-                           << mismatch(capture, shown);
-        if (which >= 0) seen[which] = true;
-    }
+    std::string none;
+    eventually(
+        [&] {
+            const Picture capture = x->capture(window);
+            int which = -1;
+            for (int k = 0; k < 4 && which < 0; ++k)
+                if (mismatch(capture, *phases[k]).empty()) which = k;
+            torn = which < 0 ? torn + 1 : 0;
+            if (torn >= 2) {
+                none = mismatch(capture, shown);
+                return true;
+            }
+            if (which >= 0) seen[which] = true;
+            return seen[0] && seen[1] && (seen[2] || seen[3]);
+        },
+        patience);
+    ASSERT_LT(torn, 2) << "the window shows none of the four phases: " << none;
     EXPECT_TRUE(seen[0]) << "all shown";
     EXPECT_TRUE(seen[1]) << "the cursor hidden, the words shown";
     EXPECT_TRUE(seen[2] || seen[3]) << "the words hidden";
@@ -437,16 +443,17 @@ TEST_F(WindowTest, TranslatesKeysIntoTheCodesGetchReturns) {
     }
     x->type(window, keys);
     std::vector<int> got;
-    const auto end = std::chrono::steady_clock::now() + patience;
-    do {
-        got.clear();
-        std::istringstream lines(program->err());
-        std::string line;
-        while (std::getline(lines, line))
-            if (!line.empty() && std::isdigit(static_cast<unsigned char>(line[0])))
-                got.push_back(std::stoi(line));
-        if (got.size() < expected.size()) std::this_thread::sleep_for(milliseconds(20));
-    } while (got.size() < expected.size() && std::chrono::steady_clock::now() < end);
+    eventually(
+        [&] {
+            got.clear();
+            std::istringstream lines(program->err());
+            std::string line;
+            while (std::getline(lines, line))
+                if (!line.empty() && std::isdigit(static_cast<unsigned char>(line[0])))
+                    got.push_back(std::stoi(line));
+            return got.size() >= expected.size();
+        },
+        patience);
     EXPECT_EQ(got, expected);
     const std::filesystem::path shot = dir / "npp-mnemo-1.png";
     EXPECT_TRUE(std::filesystem::exists(shot));
@@ -479,16 +486,9 @@ TEST_F(WindowTest, TheTitleSaysSoWhileAKeyHasWaitedMoreThanASecond) {
     const auto read = [&](const std::string& line) {
         return program->err().find(line) != std::string::npos;
     };
-    const auto until = [](const std::function<bool()>& done) {
-        const auto end = std::chrono::steady_clock::now() + patience;
-        while (!done() && std::chrono::steady_clock::now() < end)
-            std::this_thread::sleep_for(milliseconds(20));
-        return done();
-    };
-
     const auto typed = std::chrono::steady_clock::now(); // each key reaches the program later
     x->type(window, {"a", "b"});
-    ASSERT_TRUE(until([&] { return read("97\n"); })) << "a was not read";
+    ASSERT_TRUE(eventually([&] { return read("97\n"); }, patience)) << "a was not read";
     ASSERT_TRUE(x->wait_for_title(window, waiting, patience))
         << "the title is still " << x->title(window);
     EXPECT_GE(std::chrono::steady_clock::now() - typed, std::chrono::seconds(1))
@@ -497,7 +497,7 @@ TEST_F(WindowTest, TheTitleSaysSoWhileAKeyHasWaitedMoreThanASecond) {
     EXPECT_EQ(mismatch(x->capture(window), screen), "") << "the screen changed";
 
     write_file(go_on, "");
-    ASSERT_TRUE(until([&] { return read("98\n"); })) << "b was not read";
+    ASSERT_TRUE(eventually([&] { return read("98\n"); }, patience)) << "b was not read";
     EXPECT_TRUE(x->wait_for_title(window, "npp-mnemo", patience))
         << "the title is still " << x->title(window);
     x->close(window);
@@ -520,9 +520,8 @@ TEST_F(WindowTest, TheTitleSaysAKeyWaitsForThePassToEnd) {
     EXPECT_GE(std::chrono::steady_clock::now() - typed, std::chrono::seconds(1))
         << "the title said so before the key had waited a second";
     const Picture now = x->capture(window);
-    const auto end = std::chrono::steady_clock::now() + patience;
-    while (mismatch(x->capture(window), now).empty())
-        ASSERT_LT(std::chrono::steady_clock::now(), end) << "the animation stopped";
+    ASSERT_TRUE(eventually([&] { return !mismatch(x->capture(window), now).empty(); }, patience))
+        << "the animation stopped";
     EXPECT_FALSE(program->wait(milliseconds(0))) << "ended before the pass did";
     x->close(window);
     EXPECT_EQ(program->wait(patience), 0) << program->err();
@@ -664,11 +663,9 @@ TEST_P(ScreenshotFallbackTest, SavesWhereAFileCanBeMade) {
         c.saved ? "screen saved to " + (dir / c.saved / "npp-mnemo-1.png").string()
                 : "npp-mnemo: cannot save the screen: no directory takes a new file (tried "
                   "/proc, /proc/Pictures)";
-    const auto end = std::chrono::steady_clock::now() + patience;
-    while (program->err().find(expected_line) == std::string::npos &&
-           std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for(milliseconds(20));
-    EXPECT_NE(program->err().find(expected_line), std::string::npos) << program->err();
+    EXPECT_TRUE(eventually([&] { return program->err().find(expected_line) != std::string::npos; },
+                           patience))
+        << program->err();
     if (c.saved) {
         Picture got;
         ASSERT_TRUE(read_png((dir / c.saved / "npp-mnemo-1.png").string(), got));
@@ -688,13 +685,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // What the program has written on standard error, once it holds `text`, or when the time is up.
 std::string err_once_it_says(const Process& program, const std::string& text) {
-    const auto end = std::chrono::steady_clock::now() + patience;
     std::string err;
-    do {
-        err = program.err();
-        if (err.find(text) != std::string::npos) break;
-        std::this_thread::sleep_for(milliseconds(20));
-    } while (std::chrono::steady_clock::now() < end);
+    eventually([&] { return (err = program.err()).find(text) != std::string::npos; }, patience);
     return err;
 }
 
@@ -930,10 +922,13 @@ TEST_P(HugeSizeTest, IsBroughtBackWithinTheLargestAndTheRunGoesOn) {
     // smallest and largest sizes.
     ASSERT_EQ(shows(window, read_shot(dir / "title.png")), "") << "at first";
     x->request_size(window, c.width, c.height);
-    const auto end = std::chrono::steady_clock::now() + patience;
-    while (x->size(window) != std::pair{c.kept_width, c.kept_height} &&
-           std::chrono::steady_clock::now() < end && !program->wait(milliseconds(20))) {
-    }
+    // Or until the program ends, which the next check tells.
+    eventually(
+        [&] {
+            return x->size(window) == std::pair{c.kept_width, c.kept_height} ||
+                   program->wait(milliseconds(0));
+        },
+        patience);
     EXPECT_EQ(x->size(window), (std::pair{c.kept_width, c.kept_height}));
     ASSERT_FALSE(program->wait(milliseconds(0))) << "ended: " << program->err();
     x->resize(window, 1280, 960);

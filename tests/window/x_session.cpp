@@ -1,6 +1,7 @@
 // Xvfb, the programs started on it, and the X tools the tests use to type, look and close.
 #include "x_session.h"
 
+#include "support/background.h"
 #include "support/child.h"
 #include "support/run.h"
 
@@ -18,7 +19,6 @@
 #include <cstring>
 #include <sstream>
 #include <stdexcept>
-#include <thread>
 
 extern char** environ;
 
@@ -121,18 +121,15 @@ Process::~Process() {
 }
 
 std::optional<int> Process::wait(milliseconds timeout) {
-    const auto end = std::chrono::steady_clock::now() + timeout;
-    while (!status_) {
-        int ws = 0;
-        const pid_t r = ::waitpid(pid_, &ws, WNOHANG);
-        if (r == pid_) {
-            status_ = testing_support::status_of(ws);
-            break;
-        }
-        if (r < 0 && errno != EINTR) break;
-        if (std::chrono::steady_clock::now() >= end) break;
-        std::this_thread::sleep_for(milliseconds(2));
-    }
+    testing_support::eventually(
+        [&] {
+            if (status_) return true;
+            int ws = 0;
+            const pid_t r = ::waitpid(pid_, &ws, WNOHANG);
+            if (r == pid_) status_ = testing_support::status_of(ws);
+            return status_ || (r < 0 && errno != EINTR);
+        },
+        timeout);
     return status_;
 }
 
@@ -260,13 +257,14 @@ std::string XServer::run(const std::vector<std::string>& argv) const {
 }
 
 unsigned long XServer::find_window(milliseconds timeout) const {
-    const auto end = std::chrono::steady_clock::now() + timeout;
-    do {
-        const std::string ids = run({xdotool, "search", "--onlyvisible", "--name", "^npp-mnemo$"});
-        if (!ids.empty()) return std::stoul(ids);
-        std::this_thread::sleep_for(milliseconds(20));
-    } while (std::chrono::steady_clock::now() < end);
-    return 0;
+    std::string ids;
+    testing_support::eventually(
+        [&] {
+            return !(ids = run({xdotool, "search", "--onlyvisible", "--name", "^npp-mnemo$"}))
+                        .empty();
+        },
+        timeout);
+    return ids.empty() ? 0 : std::stoul(ids);
 }
 
 void XServer::type(unsigned long window, const std::vector<std::string>& keys) const {
