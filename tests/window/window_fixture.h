@@ -43,9 +43,7 @@ class WindowTest : public ::testing::Test {
     void SetUp() override {
         const std::string missing = XServer::missing_tools();
         if (!missing.empty()) GTEST_SKIP() << "not installed: " << missing;
-        for (const std::string& name : run_files)
-            if (std::filesystem::exists(std::filesystem::path(NPP_RUN_DIR) / name))
-                dir.add_run_file(name);
+        dir.add_run_files();
         x = std::make_unique<XServer>(screen.first, screen.second);
     }
 
