@@ -14,7 +14,6 @@
 #include "pc/driver_format.h"
 
 #include <gtest/gtest.h>
-#include <pty.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -23,9 +22,7 @@
 #include <algorithm>
 #include <csignal>
 #include <fstream>
-#include <functional>
 #include <sstream>
-#include <thread>
 
 using namespace testing_support;
 using namespace window_testing;
@@ -1012,34 +1009,32 @@ class PromptSignalTest : public ::testing::TestWithParam<Signal> {
         const rlimit no_core{0, 0}; // SIGQUIT, SIGABRT and the rest would leave a core file
         ASSERT_EQ(setrlimit(RLIMIT_CORE, &no_core), 0);
         dir.add_run_file("vga.drv");
-        ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
-        ASSERT_EQ(tcgetattr(slave, &before), 0);
-    }
-    void TearDown() override {
-        if (master >= 0) close(master);
-        if (slave >= 0) close(slave);
     }
 
-    // The program started without a display on the terminal; false unless its prompt came.
+    // The program started without a display on a terminal of its own; false unless its prompt
+    // came.
     bool start_at_the_prompt() {
         Process::Options options;
         options.dir = dir.path();
         options.unset_environment = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
-        options.terminal = slave;
+        options.pty = true;
         program = std::make_unique<Process>(std::vector<std::string>{NPP_BINARY}, options);
         // Waits until the prompt has put the terminal in raw mode.
         termios during{};
-        const auto end = std::chrono::steady_clock::now() + patience;
-        do {
-            std::this_thread::sleep_for(milliseconds(10));
-            if (tcgetattr(slave, &during) != 0) return false;
-        } while ((during.c_lflag & ECHO) && std::chrono::steady_clock::now() < end);
-        return !(during.c_lflag & ECHO);
+        bool readable = true;
+        eventually(
+            [&] {
+                readable = tcgetattr(program->terminal(), &during) == 0;
+                return !readable || !(during.c_lflag & ECHO);
+            },
+            patience);
+        return readable && !(during.c_lflag & ECHO);
     }
 
     void expect_terminal_as_before() {
+        const termios& before = program->terminal_modes();
         termios after{};
-        ASSERT_EQ(tcgetattr(slave, &after), 0);
+        ASSERT_EQ(tcgetattr(program->terminal(), &after), 0);
         EXPECT_EQ(after.c_lflag, before.c_lflag);
         EXPECT_EQ(after.c_iflag, before.c_iflag);
         EXPECT_EQ(after.c_cc[VMIN], before.c_cc[VMIN]);
@@ -1047,8 +1042,6 @@ class PromptSignalTest : public ::testing::TestWithParam<Signal> {
     }
 
     TempDir dir;
-    int master = -1, slave = -1;
-    termios before{};
     std::unique_ptr<Process> program;
 };
 

@@ -72,9 +72,7 @@ Process::Process(const std::vector<std::string>& argv, const Options& options)
            ("stderr-" + std::to_string(started))) {
     int in_pipe[2] = {-1, -1};
     int in_fd = -1, out_fd = -1, err_fd = -1;
-    if (options.terminal >= 0) {
-        in_fd = out_fd = err_fd = options.terminal;
-    } else {
+    if (!options.pty) {
         if (options.input.empty()) {
             in_fd = open_or_throw("/dev/null", O_RDONLY);
         } else {
@@ -85,21 +83,25 @@ Process::Process(const std::vector<std::string>& argv, const Options& options)
         err_fd = open_or_throw(err_, O_WRONLY | O_CREAT | O_TRUNC);
     }
     const auto close_streams = [&] {
-        if (options.terminal < 0) {
+        if (!options.pty) {
             ::close(in_fd);
             ::close(out_fd);
             ::close(err_fd);
         }
     };
     try {
-        pid_ = testing_support::start_child({.argv = argv,
-                                             .dir = options.dir,
-                                             .in = in_fd,
-                                             .out = out_fd,
-                                             .err = err_fd,
-                                             .closed = options.closed,
-                                             .environment = environment_with(options)})
-                   .pid;
+        const testing_support::Child child =
+            testing_support::start_child({.argv = argv,
+                                          .dir = options.dir,
+                                          .in = in_fd,
+                                          .out = out_fd,
+                                          .err = err_fd,
+                                          .closed = options.closed,
+                                          .environment = environment_with(options),
+                                          .pty = options.pty});
+        pid_ = child.pid;
+        terminal_ = child.terminal;
+        modes_ = child.modes;
     } catch (...) {
         close_streams();
         throw;
@@ -118,6 +120,7 @@ Process::~Process() {
         ::kill(pid_, SIGKILL);
         wait(milliseconds(5000));
     }
+    if (terminal_ >= 0) ::close(terminal_);
 }
 
 std::optional<int> Process::wait(milliseconds timeout) {
