@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <pty.h>
 #include <unistd.h>
+#include <utmp.h>
 
 #include <algorithm>
 #include <csignal>
@@ -52,12 +53,30 @@ Child start_child(const ChildStart& start) {
     const int null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
     if (null < 0) throw std::runtime_error("cannot open /dev/null");
     Child child;
-    child.pid = start.pty ? ::forkpty(&child.terminal, nullptr, nullptr, nullptr) : ::fork();
+    // forkpty's own steps, with the modes read before the fork: after it the program may have
+    // changed them already.
+    int own_end = -1;
+    if (start.pty && (::openpty(&child.terminal, &own_end, nullptr, nullptr, nullptr) != 0 ||
+                      ::tcgetattr(own_end, &child.modes) != 0)) {
+        ::close(null);
+        if (child.terminal >= 0) ::close(child.terminal);
+        if (own_end >= 0) ::close(own_end);
+        throw std::runtime_error("cannot make a pty for " + args[0]);
+    }
+    child.pid = ::fork();
     if (child.pid < 0) {
         ::close(null);
+        if (start.pty) {
+            ::close(child.terminal);
+            ::close(own_end);
+        }
         throw std::runtime_error("cannot start " + args[0]);
     }
     if (child.pid == 0) {
+        if (start.pty) {
+            ::close(child.terminal);
+            if (::login_tty(own_end) != 0) _exit(126);
+        }
         sigset_t none;
         sigemptyset(&none);
         sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -81,6 +100,7 @@ Child start_child(const ChildStart& start) {
         _exit(127);
     }
     ::close(null);
+    if (start.pty) ::close(own_end);
     return child;
 }
 

@@ -4,6 +4,7 @@
 
 #include <sys/resource.h>
 #include <sys/types.h>
+#include <termios.h>
 
 #include <filesystem>
 #include <string>
@@ -28,6 +29,7 @@ struct ChildStart {
 struct Child {
     pid_t pid = -1;
     int terminal = -1; // the pty's other end, when it has one
+    termios modes{};   // the pty's modes as it was made, before the program could change them
 };
 
 // Started with no signal blocked, and no core file left. The

@@ -5,6 +5,7 @@
 #include "screen_check.h"
 #include "x_session.h"
 
+#include "support/background.h"
 #include "support/png_file.h"
 #include "support/run.h"
 
@@ -42,9 +43,7 @@ class WindowTest : public ::testing::Test {
     void SetUp() override {
         const std::string missing = XServer::missing_tools();
         if (!missing.empty()) GTEST_SKIP() << "not installed: " << missing;
-        for (const std::string& name : run_files)
-            if (std::filesystem::exists(std::filesystem::path(NPP_RUN_DIR) / name))
-                dir.add_run_file(name);
+        dir.add_run_files();
         x = std::make_unique<XServer>(screen.first, screen.second);
     }
 
@@ -67,11 +66,8 @@ class WindowTest : public ::testing::Test {
     // difference seen. What moves may differ, as `moving` says (see mismatch).
     std::string shows(unsigned long window, const Picture& screen, const Moving& moving = {}) {
         std::string why;
-        const auto end = std::chrono::steady_clock::now() + patience;
-        do {
-            why = mismatch(x->capture(window), screen, moving);
-            if (why.empty()) return why;
-        } while (std::chrono::steady_clock::now() < end);
+        eventually([&] { return (why = mismatch(x->capture(window), screen, moving)).empty(); },
+                   patience);
         return why;
     }
 
@@ -87,9 +83,9 @@ class WindowTest : public ::testing::Test {
         ASSERT_EQ(shows(window, menu), "") << "the menu";
         if (returns == 1) return;
         x->type(window, {"Return"});
-        const auto end = std::chrono::steady_clock::now() + patience;
-        while (mismatch(x->capture(window), menu).empty())
-            ASSERT_LT(std::chrono::steady_clock::now(), end) << "the animation did not start";
+        ASSERT_TRUE(
+            eventually([&] { return !mismatch(x->capture(window), menu).empty(); }, patience))
+            << "the animation did not start";
     }
 
     std::pair<int, int> screen{1280, 1024}; // the X server's, set before SetUp

@@ -5,6 +5,7 @@
 #include "x_proxy.h"
 #include "x_session.h"
 
+#include "support/background.h"
 #include "support/png_file.h"
 #include "support/run.h"
 #include "support/sanitizer.h"
@@ -13,7 +14,6 @@
 #include "pc/driver_format.h"
 
 #include <gtest/gtest.h>
-#include <pty.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -22,9 +22,7 @@
 #include <algorithm>
 #include <csignal>
 #include <fstream>
-#include <functional>
 #include <sstream>
-#include <thread>
 
 using namespace testing_support;
 using namespace window_testing;
@@ -361,19 +359,24 @@ TEST_F(WindowTest, BlinksTheTitlePageAndItsCursor) {
     ASSERT_EQ(shows(window, shown), "");
     const Picture* phases[] = {&shown, &no_cursor, &no_blink, &neither};
     bool seen[4] = {};
-    const auto end = std::chrono::steady_clock::now() + patience;
     int torn = 0; // captures in a row that caught a present half done
-    while (!(seen[0] && seen[1] && (seen[2] || seen[3])) &&
-           std::chrono::steady_clock::now() < end) {
-        const Picture capture = x->capture(window);
-        int which = -1;
-        for (int k = 0; k < 4 && which < 0; ++k)
-            if (mismatch(capture, *phases[k]).empty()) which = k;
-        torn = which < 0 ? torn + 1 : 0;
-        ASSERT_LT(torn, 2) << "the window shows none of the four phases: "
-                           << mismatch(capture, shown);
-        if (which >= 0) seen[which] = true;
-    }
+    std::string none;
+    eventually(
+        [&] {
+            const Picture capture = x->capture(window);
+            int which = -1;
+            for (int k = 0; k < 4 && which < 0; ++k)
+                if (mismatch(capture, *phases[k]).empty()) which = k;
+            torn = which < 0 ? torn + 1 : 0;
+            if (torn >= 2) {
+                none = mismatch(capture, shown);
+                return true;
+            }
+            if (which >= 0) seen[which] = true;
+            return seen[0] && seen[1] && (seen[2] || seen[3]);
+        },
+        patience);
+    ASSERT_LT(torn, 2) << "the window shows none of the four phases: " << none;
     EXPECT_TRUE(seen[0]) << "all shown";
     EXPECT_TRUE(seen[1]) << "the cursor hidden, the words shown";
     EXPECT_TRUE(seen[2] || seen[3]) << "the words hidden";
@@ -437,16 +440,17 @@ TEST_F(WindowTest, TranslatesKeysIntoTheCodesGetchReturns) {
     }
     x->type(window, keys);
     std::vector<int> got;
-    const auto end = std::chrono::steady_clock::now() + patience;
-    do {
-        got.clear();
-        std::istringstream lines(program->err());
-        std::string line;
-        while (std::getline(lines, line))
-            if (!line.empty() && std::isdigit(static_cast<unsigned char>(line[0])))
-                got.push_back(std::stoi(line));
-        if (got.size() < expected.size()) std::this_thread::sleep_for(milliseconds(20));
-    } while (got.size() < expected.size() && std::chrono::steady_clock::now() < end);
+    eventually(
+        [&] {
+            got.clear();
+            std::istringstream lines(program->err());
+            std::string line;
+            while (std::getline(lines, line))
+                if (!line.empty() && std::isdigit(static_cast<unsigned char>(line[0])))
+                    got.push_back(std::stoi(line));
+            return got.size() >= expected.size();
+        },
+        patience);
     EXPECT_EQ(got, expected);
     const std::filesystem::path shot = dir / "npp-mnemo-1.png";
     EXPECT_TRUE(std::filesystem::exists(shot));
@@ -479,16 +483,9 @@ TEST_F(WindowTest, TheTitleSaysSoWhileAKeyHasWaitedMoreThanASecond) {
     const auto read = [&](const std::string& line) {
         return program->err().find(line) != std::string::npos;
     };
-    const auto until = [](const std::function<bool()>& done) {
-        const auto end = std::chrono::steady_clock::now() + patience;
-        while (!done() && std::chrono::steady_clock::now() < end)
-            std::this_thread::sleep_for(milliseconds(20));
-        return done();
-    };
-
     const auto typed = std::chrono::steady_clock::now(); // each key reaches the program later
     x->type(window, {"a", "b"});
-    ASSERT_TRUE(until([&] { return read("97\n"); })) << "a was not read";
+    ASSERT_TRUE(eventually([&] { return read("97\n"); }, patience)) << "a was not read";
     ASSERT_TRUE(x->wait_for_title(window, waiting, patience))
         << "the title is still " << x->title(window);
     EXPECT_GE(std::chrono::steady_clock::now() - typed, std::chrono::seconds(1))
@@ -497,7 +494,7 @@ TEST_F(WindowTest, TheTitleSaysSoWhileAKeyHasWaitedMoreThanASecond) {
     EXPECT_EQ(mismatch(x->capture(window), screen), "") << "the screen changed";
 
     write_file(go_on, "");
-    ASSERT_TRUE(until([&] { return read("98\n"); })) << "b was not read";
+    ASSERT_TRUE(eventually([&] { return read("98\n"); }, patience)) << "b was not read";
     EXPECT_TRUE(x->wait_for_title(window, "npp-mnemo", patience))
         << "the title is still " << x->title(window);
     x->close(window);
@@ -520,9 +517,8 @@ TEST_F(WindowTest, TheTitleSaysAKeyWaitsForThePassToEnd) {
     EXPECT_GE(std::chrono::steady_clock::now() - typed, std::chrono::seconds(1))
         << "the title said so before the key had waited a second";
     const Picture now = x->capture(window);
-    const auto end = std::chrono::steady_clock::now() + patience;
-    while (mismatch(x->capture(window), now).empty())
-        ASSERT_LT(std::chrono::steady_clock::now(), end) << "the animation stopped";
+    ASSERT_TRUE(eventually([&] { return !mismatch(x->capture(window), now).empty(); }, patience))
+        << "the animation stopped";
     EXPECT_FALSE(program->wait(milliseconds(0))) << "ended before the pass did";
     x->close(window);
     EXPECT_EQ(program->wait(patience), 0) << program->err();
@@ -664,11 +660,9 @@ TEST_P(ScreenshotFallbackTest, SavesWhereAFileCanBeMade) {
         c.saved ? "screen saved to " + (dir / c.saved / "npp-mnemo-1.png").string()
                 : "npp-mnemo: cannot save the screen: no directory takes a new file (tried "
                   "/proc, /proc/Pictures)";
-    const auto end = std::chrono::steady_clock::now() + patience;
-    while (program->err().find(expected_line) == std::string::npos &&
-           std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for(milliseconds(20));
-    EXPECT_NE(program->err().find(expected_line), std::string::npos) << program->err();
+    EXPECT_TRUE(eventually([&] { return program->err().find(expected_line) != std::string::npos; },
+                           patience))
+        << program->err();
     if (c.saved) {
         Picture got;
         ASSERT_TRUE(read_png((dir / c.saved / "npp-mnemo-1.png").string(), got));
@@ -688,13 +682,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // What the program has written on standard error, once it holds `text`, or when the time is up.
 std::string err_once_it_says(const Process& program, const std::string& text) {
-    const auto end = std::chrono::steady_clock::now() + patience;
     std::string err;
-    do {
-        err = program.err();
-        if (err.find(text) != std::string::npos) break;
-        std::this_thread::sleep_for(milliseconds(20));
-    } while (std::chrono::steady_clock::now() < end);
+    eventually([&] { return (err = program.err()).find(text) != std::string::npos; }, patience);
     return err;
 }
 
@@ -930,10 +919,13 @@ TEST_P(HugeSizeTest, IsBroughtBackWithinTheLargestAndTheRunGoesOn) {
     // smallest and largest sizes.
     ASSERT_EQ(shows(window, read_shot(dir / "title.png")), "") << "at first";
     x->request_size(window, c.width, c.height);
-    const auto end = std::chrono::steady_clock::now() + patience;
-    while (x->size(window) != std::pair{c.kept_width, c.kept_height} &&
-           std::chrono::steady_clock::now() < end && !program->wait(milliseconds(20))) {
-    }
+    // Or until the program ends, which the next check tells.
+    eventually(
+        [&] {
+            return x->size(window) == std::pair{c.kept_width, c.kept_height} ||
+                   program->wait(milliseconds(0));
+        },
+        patience);
     EXPECT_EQ(x->size(window), (std::pair{c.kept_width, c.kept_height}));
     ASSERT_FALSE(program->wait(milliseconds(0))) << "ended: " << program->err();
     x->resize(window, 1280, 960);
@@ -1017,34 +1009,32 @@ class PromptSignalTest : public ::testing::TestWithParam<Signal> {
         const rlimit no_core{0, 0}; // SIGQUIT, SIGABRT and the rest would leave a core file
         ASSERT_EQ(setrlimit(RLIMIT_CORE, &no_core), 0);
         dir.add_run_file("vga.drv");
-        ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
-        ASSERT_EQ(tcgetattr(slave, &before), 0);
-    }
-    void TearDown() override {
-        if (master >= 0) close(master);
-        if (slave >= 0) close(slave);
     }
 
-    // The program started without a display on the terminal; false unless its prompt came.
+    // The program started without a display on a terminal of its own; false unless its prompt
+    // came.
     bool start_at_the_prompt() {
         Process::Options options;
         options.dir = dir.path();
         options.unset_environment = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
-        options.terminal = slave;
+        options.pty = true;
         program = std::make_unique<Process>(std::vector<std::string>{NPP_BINARY}, options);
         // Waits until the prompt has put the terminal in raw mode.
         termios during{};
-        const auto end = std::chrono::steady_clock::now() + patience;
-        do {
-            std::this_thread::sleep_for(milliseconds(10));
-            if (tcgetattr(slave, &during) != 0) return false;
-        } while ((during.c_lflag & ECHO) && std::chrono::steady_clock::now() < end);
-        return !(during.c_lflag & ECHO);
+        bool readable = true;
+        eventually(
+            [&] {
+                readable = tcgetattr(program->terminal(), &during) == 0;
+                return !readable || !(during.c_lflag & ECHO);
+            },
+            patience);
+        return readable && !(during.c_lflag & ECHO);
     }
 
     void expect_terminal_as_before() {
+        const termios& before = program->terminal_modes();
         termios after{};
-        ASSERT_EQ(tcgetattr(slave, &after), 0);
+        ASSERT_EQ(tcgetattr(program->terminal(), &after), 0);
         EXPECT_EQ(after.c_lflag, before.c_lflag);
         EXPECT_EQ(after.c_iflag, before.c_iflag);
         EXPECT_EQ(after.c_cc[VMIN], before.c_cc[VMIN]);
@@ -1052,8 +1042,6 @@ class PromptSignalTest : public ::testing::TestWithParam<Signal> {
     }
 
     TempDir dir;
-    int master = -1, slave = -1;
-    termios before{};
     std::unique_ptr<Process> program;
 };
 

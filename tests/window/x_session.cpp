@@ -1,6 +1,7 @@
 // Xvfb, the programs started on it, and the X tools the tests use to type, look and close.
 #include "x_session.h"
 
+#include "support/background.h"
 #include "support/child.h"
 #include "support/run.h"
 
@@ -18,7 +19,6 @@
 #include <cstring>
 #include <sstream>
 #include <stdexcept>
-#include <thread>
 
 extern char** environ;
 
@@ -72,9 +72,7 @@ Process::Process(const std::vector<std::string>& argv, const Options& options)
            ("stderr-" + std::to_string(started))) {
     int in_pipe[2] = {-1, -1};
     int in_fd = -1, out_fd = -1, err_fd = -1;
-    if (options.terminal >= 0) {
-        in_fd = out_fd = err_fd = options.terminal;
-    } else {
+    if (!options.pty) {
         if (options.input.empty()) {
             in_fd = open_or_throw("/dev/null", O_RDONLY);
         } else {
@@ -85,21 +83,25 @@ Process::Process(const std::vector<std::string>& argv, const Options& options)
         err_fd = open_or_throw(err_, O_WRONLY | O_CREAT | O_TRUNC);
     }
     const auto close_streams = [&] {
-        if (options.terminal < 0) {
+        if (!options.pty) {
             ::close(in_fd);
             ::close(out_fd);
             ::close(err_fd);
         }
     };
     try {
-        pid_ = testing_support::start_child({.argv = argv,
-                                             .dir = options.dir,
-                                             .in = in_fd,
-                                             .out = out_fd,
-                                             .err = err_fd,
-                                             .closed = options.closed,
-                                             .environment = environment_with(options)})
-                   .pid;
+        const testing_support::Child child =
+            testing_support::start_child({.argv = argv,
+                                          .dir = options.dir,
+                                          .in = in_fd,
+                                          .out = out_fd,
+                                          .err = err_fd,
+                                          .closed = options.closed,
+                                          .environment = environment_with(options),
+                                          .pty = options.pty});
+        pid_ = child.pid;
+        terminal_ = child.terminal;
+        modes_ = child.modes;
     } catch (...) {
         close_streams();
         throw;
@@ -118,21 +120,19 @@ Process::~Process() {
         ::kill(pid_, SIGKILL);
         wait(milliseconds(5000));
     }
+    if (terminal_ >= 0) ::close(terminal_);
 }
 
 std::optional<int> Process::wait(milliseconds timeout) {
-    const auto end = std::chrono::steady_clock::now() + timeout;
-    while (!status_) {
-        int ws = 0;
-        const pid_t r = ::waitpid(pid_, &ws, WNOHANG);
-        if (r == pid_) {
-            status_ = testing_support::status_of(ws);
-            break;
-        }
-        if (r < 0 && errno != EINTR) break;
-        if (std::chrono::steady_clock::now() >= end) break;
-        std::this_thread::sleep_for(milliseconds(2));
-    }
+    testing_support::eventually(
+        [&] {
+            if (status_) return true;
+            int ws = 0;
+            const pid_t r = ::waitpid(pid_, &ws, WNOHANG);
+            if (r == pid_) status_ = testing_support::status_of(ws);
+            return status_ || (r < 0 && errno != EINTR);
+        },
+        timeout);
     return status_;
 }
 
@@ -260,13 +260,14 @@ std::string XServer::run(const std::vector<std::string>& argv) const {
 }
 
 unsigned long XServer::find_window(milliseconds timeout) const {
-    const auto end = std::chrono::steady_clock::now() + timeout;
-    do {
-        const std::string ids = run({xdotool, "search", "--onlyvisible", "--name", "^npp-mnemo$"});
-        if (!ids.empty()) return std::stoul(ids);
-        std::this_thread::sleep_for(milliseconds(20));
-    } while (std::chrono::steady_clock::now() < end);
-    return 0;
+    std::string ids;
+    testing_support::eventually(
+        [&] {
+            return !(ids = run({xdotool, "search", "--onlyvisible", "--name", "^npp-mnemo$"}))
+                        .empty();
+        },
+        timeout);
+    return ids.empty() ? 0 : std::stoul(ids);
 }
 
 void XServer::type(unsigned long window, const std::vector<std::string>& keys) const {

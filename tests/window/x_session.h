@@ -6,6 +6,7 @@
 #include "support/png_file.h"
 
 #include <sys/types.h>
+#include <termios.h>
 
 #include <chrono>
 #include <cstdint>
@@ -28,7 +29,8 @@ class Process {
         std::vector<std::string> set_environment;   // NAME=VALUE
         std::vector<std::string> unset_environment; // NAME
         std::string input;                          // standard input, then end of file
-        int terminal = -1;       // a terminal for its standard streams instead of input and files
+        bool pty = false;        // a new pty, its terminal, for its standard streams instead
+                                 // of input and files
         std::vector<int> closed; // standard streams left closed
     };
     Process(const std::vector<std::string>& argv, const Options& options);
@@ -37,6 +39,9 @@ class Process {
     Process& operator=(const Process&) = delete;
 
     pid_t pid() const { return pid_; }
+    // The pty's other end, when it has one, and the modes the pty had before it started.
+    int terminal() const { return terminal_; }
+    const termios& terminal_modes() const { return modes_; }
     // The exit status (128 + signal for a signal) once it has ended, within the time given.
     std::optional<int> wait(milliseconds timeout);
     void signal(int sig) const;
@@ -45,6 +50,8 @@ class Process {
 
   private:
     pid_t pid_ = -1;
+    int terminal_ = -1;
+    termios modes_{};
     std::optional<int> status_;
     std::filesystem::path out_, err_;
 };
