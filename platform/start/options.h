@@ -22,6 +22,7 @@ struct Options {
     int scale = 0;        // 0: as large as fits
     bool fullscreen = false;
     bool terminal = false; // --terminal: shown in the terminal, whatever display there is
+    bool plain = false;    // --plain: told in lines of plain text, whatever TERM says
     bool quick = false;    // a key typed during the animation ends its pass at once
 
     friend bool operator==(const Options&, const Options&) = default;
