@@ -89,6 +89,9 @@ struct Want {
     Want terminal() {
         return with([](Options& w) { w.terminal = true; });
     }
+    Want plain() {
+        return with([](Options& w) { w.plain = true; });
+    }
     Want help() {
         return with([](Options& w) { w.action = Action::help; });
     }
@@ -159,6 +162,10 @@ INSTANTIATE_TEST_SUITE_P(
         Taken{"Quick", {"--quick"}, Want().quick()},
         Taken{"QuickWindow", {"--fullscreen", "--quick"}, Want().fullscreen().quick()},
         Taken{"Terminal", {"--terminal"}, Want().terminal()},
+        Taken{"Plain", {"--plain"}, Want().plain()},
+        Taken{"PlainInTheTerminalRecorded",
+              {"--terminal", "--plain", "--record", "r.gif"},
+              Want().terminal().plain().record("r.gif")},
         Taken{"TerminalQuickAndRecorded",
               {"--quick", "--terminal", "--record", "r.gif"},
               Want().quick().terminal().record("r.gif")},
@@ -319,6 +326,15 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"RecordPassInTheTerminal",
                 {"--record-pass", "p.gif", "--terminal"},
                 "--record-pass runs headless: no --terminal"},
+        Refused{"PlainAndHeadless",
+                {"--headless", "--keys", "x", "--plain"},
+                "--plain and --headless: one display at a time"},
+        Refused{"ScalePlain",
+                {"--plain", "--scale=2"},
+                "--scale and --fullscreen are for the window, not --plain"},
+        Refused{"RecordPassPlain",
+                {"--plain", "--record-pass", "p.gif"},
+                "--record-pass runs headless: no --plain"},
         Refused{"TerminalTwice", {"--terminal", "--terminal"}, "option --terminal given twice"},
         Refused{"TerminalWithAValue", {"--terminal=yes"}, "option --terminal takes no value"},
         Refused{"RecordOnceWithoutRecord", {"--record-once"}, "--record-once needs --record FILE"},
