@@ -34,6 +34,22 @@ void enter_graphics() {
     lib.color = 15;
     lib.fill_pattern = 1;
     lib.fill_color = 15;
+    lib.word_count = 0;
+}
+
+// The text noted among the words written.
+void note_words(int x, int y, const char* text) {
+    auto kept = lib.words.begin(), end = kept + static_cast<std::ptrdiff_t>(lib.word_count);
+    kept = std::find_if(kept, end, [&](const pc::Words& w) { return w.x == x && w.y == y; });
+    if (kept == end) {
+        if (lib.word_count == lib.words.size()) {
+            std::rotate(lib.words.begin(), lib.words.begin() + 1, lib.words.end());
+            --lib.word_count;
+        }
+        kept = lib.words.begin() + static_cast<std::ptrdiff_t>(lib.word_count++);
+    }
+    *kept = pc::Words{x, y, lib.color, {}};
+    std::strncpy(kept->text.data(), text, kept->text.size() - 1);
 }
 
 // One pixel, while drawing() holds.
@@ -199,6 +215,7 @@ void bar3d(int left, int top, int right, int bottom, int depth, int topflag) {
 
 void outtextxy(int x, int y, const char* textstring) {
     if (!drawing() || !textstring) return;
+    note_words(x, y, textstring);
     const vga::Fonts& fonts = screen.fonts;
     for (const char* p = textstring; *p; ++p, x += 8) {
         const std::uint8_t* glyph = fonts.glyph8(static_cast<unsigned char>(*p));

@@ -116,6 +116,15 @@ void release_damage_slot(std::size_t slot);
 
 namespace pc {
 
+// A text that outtextxy wrote on the graphics screen: its place, its colour and its code page
+// 866 characters (ended by 0, a longer text cut). The pixels alone do not say which words they
+// are, and a display that tells the screen in words reads them here.
+struct Words {
+    int x = 0, y = 0;
+    int color = 0;
+    std::array<char, 81> text{};
+};
+
 // The graphics library's own settings, beside the adapter it drives.
 struct GraphicsLibrary {
     bool installed = false;  // initgraph succeeded and closegraph has not run
@@ -124,6 +133,11 @@ struct GraphicsLibrary {
     int color = 15;
     int fill_pattern = 1;
     int fill_color = 15;
+    // The texts written since graphics mode was entered, the latest kept; a text written again
+    // at the same place takes the place of the one before.
+    static constexpr std::size_t words_kept = 8;
+    std::array<Words, words_kept> words{};
+    std::size_t word_count = 0;
 };
 
 // The runtime library's text console.

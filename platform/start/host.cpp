@@ -12,6 +12,7 @@
 #include "recording/recorder.h"
 #include "recording/recording_display.h"
 #include "start/options.h"
+#include "terminal/plain_display.h"
 #include "terminal/terminal_display.h"
 #include "window/sdl_display.h"
 
@@ -113,11 +114,14 @@ void hostinit(int argc, char** argv) {
     }
 
     // The terminal when asked for, or when no graphical display is named, nothing asks for the
-    // window, and the run has a terminal to show in.
+    // window, and the run has a terminal to show in; told in plain lines where asked for, or
+    // where the terminal takes no escape sequence.
     const bool in_terminal =
-        !headless &&
-        (given.terminal || (!given.scale && !given.fullscreen && terminal_is_the_display()));
+        !headless && (given.terminal || given.plain ||
+                      (!given.scale && !given.fullscreen && terminal_is_the_display()));
+    const bool plain = in_terminal && (given.plain || terminal_is_plain());
     std::unique_ptr<Display> shown = headless      ? make_headless_display(std::move(parsed.tokens))
+                                     : plain       ? make_plain_display()
                                      : in_terminal ? make_terminal_display()
                                                    : make_window_display(window);
     if (recording)

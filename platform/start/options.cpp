@@ -159,6 +159,8 @@ constexpr Option all[] = {
      set<&Options::save_to_pictures>},
     {"--terminal", "", "show the run in this terminal (the default where no display is named)",
      Group::terminal, set<&Options::terminal>},
+    {"--plain", "", "tell the screens in lines of plain text (the default where TERM is dumb)",
+     Group::terminal, set<&Options::plain>},
     {"--headless", "", "no window: a virtual screen and clock, keys typed from LIST",
      Group::headless, set<&Options::headless>},
     {"--keys", "LIST", "tokens separated by blanks or commas:", Group::headless,
@@ -237,6 +239,10 @@ Parsed parse(std::span<const std::string_view> args) {
     if (o.terminal && (o.scale || o.fullscreen))
         return refused("--scale and --fullscreen are for the window, not --terminal");
     if (o.terminal && o.record_pass) return refused("--record-pass runs headless: no --terminal");
+    if (o.plain && o.headless) return refused("--plain and --headless: one display at a time");
+    if (o.plain && (o.scale || o.fullscreen))
+        return refused("--scale and --fullscreen are for the window, not --plain");
+    if (o.plain && o.record_pass) return refused("--record-pass runs headless: no --plain");
     if (o.record_pass && given("--record"))
         return refused("--record-pass and --record: one recording at a time");
     if (o.record_pass && (o.headless || given("--keys") || o.scale || o.fullscreen))

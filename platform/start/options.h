@@ -23,6 +23,7 @@ struct Options {
     bool fullscreen = false;
     bool save_to_pictures = false; // F12 into the pictures folder first, as from the desktop
     bool terminal = false;         // --terminal: shown in the terminal, whatever display there is
+    bool plain = false;            // --plain: told in lines of plain text, whatever TERM says
     bool quick = false;            // a key typed during the animation ends its pass at once
 
     friend bool operator==(const Options&, const Options&) = default;

@@ -92,6 +92,9 @@ struct Want {
     Want terminal() {
         return with([](Options& w) { w.terminal = true; });
     }
+    Want plain() {
+        return with([](Options& w) { w.plain = true; });
+    }
     Want help() {
         return with([](Options& w) { w.action = Action::help; });
     }
@@ -164,6 +167,10 @@ INSTANTIATE_TEST_SUITE_P(
         // As the desktop entry starts it.
         Taken{"SaveToPictures", {"--save-to-pictures"}, Want().save_to_pictures()},
         Taken{"Terminal", {"--terminal"}, Want().terminal()},
+        Taken{"Plain", {"--plain"}, Want().plain()},
+        Taken{"PlainInTheTerminalRecorded",
+              {"--terminal", "--plain", "--record", "r.gif"},
+              Want().terminal().plain().record("r.gif")},
         Taken{"TerminalQuickAndRecorded",
               {"--quick", "--terminal", "--record", "r.gif"},
               Want().quick().terminal().record("r.gif")},
@@ -324,6 +331,15 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"RecordPassInTheTerminal",
                 {"--record-pass", "p.gif", "--terminal"},
                 "--record-pass runs headless: no --terminal"},
+        Refused{"PlainAndHeadless",
+                {"--headless", "--keys", "x", "--plain"},
+                "--plain and --headless: one display at a time"},
+        Refused{"ScalePlain",
+                {"--plain", "--scale=2"},
+                "--scale and --fullscreen are for the window, not --plain"},
+        Refused{"RecordPassPlain",
+                {"--plain", "--record-pass", "p.gif"},
+                "--record-pass runs headless: no --plain"},
         Refused{"TerminalTwice", {"--terminal", "--terminal"}, "option --terminal given twice"},
         Refused{"TerminalWithAValue", {"--terminal=yes"}, "option --terminal takes no value"},
         Refused{"RecordOnceWithoutRecord", {"--record-once"}, "--record-once needs --record FILE"},

@@ -966,5 +966,101 @@ class Endings(unittest.TestCase):
             t.close()
 
 
+def plain_lines(dump):
+    """A text page as the plain mode tells it: its rows without their trailing blanks, a run of
+    blank rows as one, none before or after the text."""
+    lines = []
+    for row in (r.rstrip() for r in dump[0]):
+        if row or (lines and lines[-1]):
+            lines.append(row)
+    return lines[:-1] if lines and not lines[-1] else lines
+
+
+def plain_told(lines):
+    return "".join(line + "\n" for line in lines).encode()
+
+
+PLAIN_MENU = ["Меню: Вгору і Вниз вибирають, Enter виконує, Esc завершує",
+              "1. Показ завдання", "2. Позначення чисел", "3. exit"]
+# The diagram's elements as the legend page shows them.
+ELEMENTS = [line.strip() for line in plain_lines(LEGEND) if line.strip()[:2] in
+            [f"{n}-" for n in range(1, 10)]]
+
+
+class PlainMode(unittest.TestCase):
+    """TERM=dumb, or --plain: the screens told in lines and not one escape byte; the keys read
+    raw from a terminal, or as lines from anything else."""
+
+    def plain_terminal(self):
+        t = Terminal(["--quick"], env={"TERM": "dumb"}, answer=None)
+        t.told = lambda: t.written.replace(b"\r\n", b"\n")
+        return t
+
+    def test_a_dumb_terminal_told_the_pages_the_menu_and_the_diagram(self):
+        t = self.plain_terminal()
+        try:
+            title = plain_told(plain_lines(TITLE))
+            t.until_written(lambda w: title in t.told(), "the title page's lines")
+            self.assertEqual(t.told(), title)
+            steps = [
+                (b"x", PLAIN_MENU + ["Вибрано: 1. Показ завдання"]),
+                (b"\x1b[B", ["Вибрано: 2. Позначення чисел"]),
+                (b"\x1bOB", ["Вибрано: 3. exit"]),
+                (b"\x1b[A", ["Вибрано: 2. Позначення чисел"]),
+                (b"\r", plain_lines(LEGEND)),
+                (b"x", PLAIN_MENU + ["Вибрано: 1. Показ завдання"]),
+                (b"\r", ["Мнемосхема атомної електростанції з водяним реактором, потоки в "
+                         "ній: " + ", ".join(ELEMENTS)]),
+            ]
+            for key, lines in steps:
+                before = t.told()
+                t.type(key)
+                t.until_written(lambda w: len(t.told()) >= len(before + plain_told(lines)),
+                                f"what {key!r} shows")
+                self.assertEqual(t.told(), before + plain_told(lines), key)
+            self.assertEqual(len(ELEMENTS), 9)
+            t.type(b"x")  # the pass cut short (--quick), the menu, then its end
+            t.type(b"\x1b")
+            self.assertEqual(t.ended(), 0)
+            self.assertNotIn(b"\x1b", t.written)
+            self.assertEqual(termios.tcgetattr(t.slave), t.before, "the modes are not as found")
+        finally:
+            t.close()
+
+    def test_plain_anywhere_reads_lines_when_input_is_no_terminal(self):
+        with tempfile.TemporaryDirectory() as d:
+            add_run_files(d)
+            environment = dict(os.environ, DISPLAY=absent_display(), TERM="xterm")
+            p = subprocess.Popen([BINARY, "--plain"], cwd=d, env=environment,
+                                 stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+            try:
+                lines = []
+
+                def until(line):
+                    while line not in lines:
+                        got = p.stdout.readline()
+                        self.assertTrue(got, f"the output ended before {line!r}: {lines}")
+                        lines.append(got.decode().rstrip("\n"))
+
+                until(plain_lines(TITLE)[-1])
+                self.assertTrue(lines[0].startswith("Клавіші читаються рядками"), lines[0])
+                self.assertEqual(lines[1:], plain_lines(TITLE))
+                for typed, told in [(b"x\n", "Вибрано: 1. Показ завдання"),
+                                    (b"P\n", "Вибрано: 2. Позначення чисел"),
+                                    (b"\n", plain_lines(LEGEND)[-1])]:
+                    p.stdin.write(typed)
+                    p.stdin.flush()
+                    until(told)
+                p.stdin.write(b"x\n\x1b\n")
+                p.stdin.close()
+                self.assertEqual(p.wait(PATIENCE), 0)
+                self.assertNotIn(b"\x1b", p.stdout.read())
+            finally:
+                if p.poll() is None:
+                    p.kill()
+                p.wait()
+                p.stdout.close()
+
+
 if __name__ == "__main__":
     unittest.main(argv=sys.argv[:1], verbosity=2)
