@@ -6,8 +6,8 @@
 //
 // When the canvas changes, the page is told which of the program's screens it shows (the
 // title page, the menu and its chosen item, the diagram, the legend, the end: shown_screen.h)
-// when that has changed since it was last told; a click on the picture types what a click on
-// that screen types.
+// when that has changed since it was last told, with the words it shows (shown_screen::words);
+// a click on the picture types what a click on that screen types.
 //
 // For the tests the page can start the program on a clock of its own, which moves only in the
 // program's delays, as the headless display's does: the program then halts where the page's
@@ -29,6 +29,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace {
@@ -43,8 +44,9 @@ EM_JS(void, js_open_canvas, (int width, int height, int text), {
 EM_JS(void, js_put, (const void* rgba, int width, int height, int x, int y, int w, int h), {
     Module.nppDisplay.put(rgba, width, height, x, y, w, h);
 });
-EM_JS(void, js_screen, (const char* name, int chosen), {
-    Module.nppDisplay.screen(UTF8ToString(name), chosen);
+// words: the screen's words, a line each.
+EM_JS(void, js_screen, (const char* name, int chosen, const char* words), {
+    Module.nppDisplay.screen(UTF8ToString(name), chosen, UTF8ToString(words));
 });
 EM_JS(int, js_own_clock, (), {
     return Module.nppDisplay.ownClock ? 1 : 0;
@@ -180,14 +182,19 @@ class WebDisplay final : public Display, private live::LiveScreen {
         if (!update.drawn.empty()) tell_screen();
     }
 
-    // Tells the page which screen it shows when that has changed since it was last told.
+    // Tells the page which screen it shows, and its words, when that has changed since it was
+    // last told.
     void tell_screen() {
         const shown_screen::Screen screen = shown_screen::of(
             presenter_.shown_mode(), shown_ ? *shown_ : no_picture, last_read::name(), ended_);
-        if (told_once_ && screen == told) return;
+        std::string words;
+        for (const std::string& line : shown_screen::words(screen, pc::machine))
+            words += line + '\n';
+        if (told_once_ && screen == told && words == told_words_) return;
         told_once_ = true;
         told = screen;
-        js_screen(shown_screen::name(screen.kind), screen.chosen);
+        told_words_ = words;
+        js_screen(shown_screen::name(screen.kind), screen.chosen, words.c_str());
     }
 
     // A rectangle of the screen's picture into the canvas's pixels.
@@ -210,6 +217,7 @@ class WebDisplay final : public Display, private live::LiveScreen {
     int canvas_width_ = 0, canvas_height_ = 0;
     const render::Image* shown_ = nullptr; // the picture last presented
     bool told_once_ = false;               // the page has been told of a screen (tell_screen)
+    std::string told_words_;               // and of these words on it
 };
 
 } // namespace

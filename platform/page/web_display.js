@@ -12,8 +12,9 @@
 //
 // The canvas has an "npp-screen" event whose detail tells which of the program's screens it
 // shows, as the platform tells them apart (platform/video/shown_screen.h): screen ('starting',
-// 'title', 'menu', 'diagram', 'legend' or 'ended') and chosen (on the menu, the item its marker
-// is beside, 1 to 3; else 0). It comes when that changes.
+// 'title', 'menu', 'diagram', 'legend' or 'ended'), chosen (on the menu, the item its marker
+// is beside, 1 to 3; else 0) and words (what it shows as text: a text page's rows, the menu's
+// items; shown_screen::words). It comes when that changes.
 
 Module.nppDisplay = (() => {
   // A timer's callback that sets the next timer nests it, and from five deep the browser holds
@@ -128,8 +129,9 @@ Module.nppDisplay = (() => {
       return new Promise((resolve) => canvas.toBlob(resolve, 'image/png'));
     },
 
-    screen(name, chosen) {
-      Module.canvas.dispatchEvent(new CustomEvent('npp-screen', { detail: { screen: name, chosen } }));
+    screen(name, chosen, words) {
+      const detail = { screen: name, chosen, words: words ? words.split('\n').slice(0, -1) : [] };
+      Module.canvas.dispatchEvent(new CustomEvent('npp-screen', { detail }));
     },
 
     // Resolves at the program's deadline, at the moment a present is due (the canvas shows

@@ -34,6 +34,19 @@ void enter_graphics() {
     lib.color = 15;
     lib.fill_pattern = 1;
     lib.fill_color = 15;
+    lib.written_count = 0;
+}
+
+// The string that outtextxy draws at x, y, noted.
+void note_written(int x, int y, const char* text) {
+    std::size_t k = 0;
+    while (k < lib.written_count && (lib.written[k].x != x || lib.written[k].y != y)) ++k;
+    if (k == lib.written.size()) return; // more places than a screen of this program has
+    if (k == lib.written_count) ++lib.written_count;
+    pc::Written& w = lib.written[k];
+    w.x = x;
+    w.y = y;
+    std::snprintf(w.text.data(), w.text.size(), "%s", text);
 }
 
 // One pixel, while drawing() holds.
@@ -199,6 +212,7 @@ void bar3d(int left, int top, int right, int bottom, int depth, int topflag) {
 
 void outtextxy(int x, int y, const char* textstring) {
     if (!drawing() || !textstring) return;
+    note_written(x, y, textstring);
     const vga::Fonts& fonts = screen.fonts;
     for (const char* p = textstring; *p; ++p, x += 8) {
         const std::uint8_t* glyph = fonts.glyph8(static_cast<unsigned char>(*p));

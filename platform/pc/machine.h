@@ -116,6 +116,12 @@ void release_damage_slot(std::size_t slot);
 
 namespace pc {
 
+// A string that outtextxy drew, where it drew it.
+struct Written {
+    int x = 0, y = 0;
+    std::array<char, 80> text{}; // as the program gave it, cut to 79 bytes
+};
+
 // The graphics library's own settings, beside the adapter it drives.
 struct GraphicsLibrary {
     bool installed = false;  // initgraph succeeded and closegraph has not run
@@ -124,6 +130,10 @@ struct GraphicsLibrary {
     int color = 15;
     int fill_pattern = 1;
     int fill_color = 15;
+    // The strings drawn since graphics mode was last entered, one a place (a string drawn
+    // again where one was replaces it), so that a display can give a screen's words as text.
+    std::array<Written, 8> written{};
+    std::size_t written_count = 0;
 };
 
 // The runtime library's text console.

@@ -1,0 +1,110 @@
+// The page for everyone: what a screen reader is given of the screen (Chromium's accessibility
+// tree), the English panel fitting a laptop's screen unscrolled, the key that waits told in the
+// bar, and what the page says when it cannot run, or finds its stored count spoilt.
+import assert from 'node:assert/strict';
+import { after, before, test } from 'node:test';
+
+import {
+  afterHalt, boxes, fileUrl, firstHalt, halts, launch, noProblems, openPage, pressAndSettle, runTo,
+} from './support.mjs';
+
+let browser;
+before(async () => { browser = await launch(); });
+after(async () => { await browser?.close(); });
+
+// The region named "Screen" as the accessibility tree gives it: its parts in order, each a
+// role and its text (the text of what it holds, list markers left out), options with whether
+// they are selected; and the live regions' politeness.
+async function screenTree(page) {
+  const cdp = await page.context().newCDPSession(page);
+  const { nodes } = await cdp.send('Accessibility.getFullAXTree');
+  await cdp.detach();
+  const byId = new Map(nodes.map((n) => [n.nodeId, n]));
+  const property = (n, name) => (n.properties || []).find((p) => p.name === name)?.value.value;
+  const text = (n) => (n.role?.value === 'StaticText' && n.parent?.role?.value !== 'ListMarker'
+    ? n.name.value : (n.childIds || []).map((c) => text(byId.get(c))).join(''));
+  const region = nodes.find((n) => n.role?.value === 'region' && n.name?.value === 'Screen');
+  assert.ok(region, 'a region named Screen');
+  const parts = [];
+  const walk = (n) => {
+    for (const id of n.childIds || []) {
+      const c = byId.get(id);
+      c.parent = n;
+      if (c.role?.value === 'ListMarker') continue;
+      const role = c.role?.value;
+      if (['paragraph', 'listitem', 'option', 'listbox'].includes(role)) {
+        parts.push(role === 'option' ? `option${property(c, 'selected') ? ' selected' : ''}: ${c.name.value}`
+          : role === 'listbox' ? `listbox: ${c.name.value}` : `${role}: ${text(c)}`);
+      }
+      if (role !== 'paragraph' && role !== 'listitem' && role !== 'option') walk(c);
+    }
+  };
+  walk(region);
+  return parts;
+}
+
+const titleRows = [
+  'Мiнiстерство освiти i науки України', 'Ясенiвський державний технiчний унiверситет',
+  'Кафедра електротехнiки i автоматики', 'КУРСОВА РОБОТА',
+  'з курсу:"Програмування та алгоритмiчнi мови"', 'на тему:"выдображення мнемосхеми та',
+  'технологычного процесу атомноъ електричноъ', 'станцыъ з водяним реакторм',
+  'Виконав студент першого курсу', 'групи ПКСА-3', 'Вербун Олег', 'ЯСЕНЬ-2002',
+  'натиснiть будь-яку клавiшу'];
+const elements = ['1 турбына', '2 генератор', '3 конденсатор', '4 конденсат', '5 живлячий насос',
+  '6 циркуляцыйний насос', '7 реактор', '8 працюючы канали', '9 парогенератор'];
+const menuOf = (chosen) => ['listbox: Меню', ...['Показ завдання', 'Позначення чисел', 'exit'].map(
+  (item, k) => `option${k + 1 === chosen ? ' selected' : ''}: ${item}`)];
+
+test('the screen is a region of its own, its words those the screen shows, in step with it', async () => {
+  const page = await openPage(browser, fileUrl(), { ownClock: true });
+  await firstHalt(page);
+  const words = page.locator('#screen-words');
+  assert.equal(await words.getAttribute('lang'), 'uk');
+  assert.equal(await words.getAttribute('aria-live'), 'polite');
+  assert.deepEqual(await screenTree(page), titleRows.map((row) => `paragraph: ${row}`));
+
+  // The menu: its items, the chosen one selected, and a line that the live region tells when
+  // the choice moves.
+  await pressAndSettle(page, ['x']);
+  assert.deepEqual(await screenTree(page), [...menuOf(1), 'paragraph: Показ завдання']);
+  await pressAndSettle(page, ['ArrowDown']);
+  assert.deepEqual(await screenTree(page), [...menuOf(2), 'paragraph: Позначення чисел']);
+
+  await pressAndSettle(page, ['Enter']);
+  assert.deepEqual(await screenTree(page), [
+    ...elements.map((e) => `paragraph: ${e.replace(' ', '-')}`), 'paragraph: натиснiть будь-яку клавiшу']);
+
+  await pressAndSettle(page, ['x']);
+  await pressAndSettle(page, ['Enter']);
+  await runTo(page, 500);
+  const diagram = await screenTree(page);
+  assert.match(diagram[0], /^paragraph: Мнемосхема /);
+  assert.deepEqual(diagram.slice(1), elements.map((e) => `listitem: ${e}`));
+  noProblems(page);
+  await page.context().close();
+});
+
+test('the live region changes once a screen and once a choice, not at the cursor\'s or the blink\'s turns', async () => {
+  const page = await openPage(browser, fileUrl(), { ownClock: true });
+  await firstHalt(page);
+  await page.evaluate(() => {
+    window.changes = 0;
+    new MutationObserver((records) => { window.changes += records.length > 0; })
+      .observe(document.getElementById('screen-words'), { subtree: true, childList: true, characterData: true });
+  });
+  // Two seconds of the title page: the words blink and the cursor turns, the words stay.
+  await runTo(page, 2000);
+  assert.equal(await page.evaluate(() => window.changes), 0);
+  await pressAndSettle(page, ['x']);
+  assert.equal(await page.evaluate(() => window.changes), 1, 'the menu');
+  await pressAndSettle(page, ['ArrowDown']);
+  assert.equal(await page.evaluate(() => window.changes), 2, 'the choice');
+  await pressAndSettle(page, ['ArrowUp']);
+  assert.equal(await page.evaluate(() => window.changes), 3, 'the choice back');
+  // Five seconds of the animation: the diagram is told once.
+  const at = await pressAndSettle(page, ['Enter']);
+  await runTo(page, at + 5000);
+  assert.equal(await page.evaluate(() => window.changes), 4, 'the diagram');
+  noProblems(page);
+  await page.context().close();
+});
