@@ -108,3 +108,38 @@ test('the live region changes once a screen and once a choice, not at the cursor
   noProblems(page);
   await page.context().close();
 });
+
+// The English panel's words fit a laptop's screen unscrolled, on every screen of a run, and the
+// bar stays one line.
+for (const viewport of [{ width: 1366, height: 768 }, { width: 1280, height: 650 }]) {
+  test(`at ${viewport.width} x ${viewport.height} the panel fits every screen unscrolled, the bar on one line`, async () => {
+    const page = await openPage(browser, fileUrl(), { ownClock: true, english: true, context: { viewport } });
+    await firstHalt(page);
+    const fits = async (what) => {
+      const { need, have, tops } = await page.evaluate(() => {
+        const panel = document.getElementById('english');
+        const tops = [...document.getElementById('bar').children].filter((e) => e.getClientRects().length &&
+          getComputedStyle(e).position !== 'absolute').map((e) => {
+          const r = e.getBoundingClientRect();
+          return Math.round(r.top + r.height / 2);
+        });
+        return { need: panel.scrollHeight, have: panel.clientHeight, tops };
+      });
+      assert.ok(need <= have, `${what}: the panel's words need ${need} pixels, it has ${have}`);
+      assert.equal(new Set(tops).size, 1, `${what}: the bar's parts on one line (${tops})`);
+      const { english, bar } = await boxes(page);
+      assert.ok(english.bottom <= bar.y + 0.5, `${what}: the panel above the bar`);
+    };
+    await fits('the title page');
+    await pressAndSettle(page, ['x']);
+    await fits('the menu');
+    await pressAndSettle(page, ['ArrowDown', 'Enter']);
+    await fits('the legend');
+    await pressAndSettle(page, ['x']);
+    const at = await pressAndSettle(page, ['Enter']);
+    await runTo(page, at + 500);
+    await fits('the diagram');
+    noProblems(page);
+    await page.context().close();
+  });
+}
