@@ -14,7 +14,9 @@
 // shows, as the platform tells them apart (platform/video/shown_screen.h): screen ('starting',
 // 'title', 'menu', 'diagram', 'legend' or 'ended'), chosen (on the menu, the item its marker
 // is beside, 1 to 3; else 0) and words (what it shows as text: a text page's rows, the menu's
-// items; shown_screen::words). It comes when that changes.
+// items; shown_screen::words). It comes when that changes. Its "npp-key-waits" event's detail
+// tells whether a key typed has waited a second or more to be read (waits): the animation reads
+// keys only between its passes.
 
 Module.nppDisplay = (() => {
   // A timer's callback that sets the next timer nests it, and from five deep the browser holds
@@ -132,6 +134,10 @@ Module.nppDisplay = (() => {
     screen(name, chosen, words) {
       const detail = { screen: name, chosen, words: words ? words.split('\n').slice(0, -1) : [] };
       Module.canvas.dispatchEvent(new CustomEvent('npp-screen', { detail }));
+    },
+
+    keyWaits(waits) {
+      Module.canvas.dispatchEvent(new CustomEvent('npp-key-waits', { detail: { waits } }));
     },
 
     // Resolves at the program's deadline, at the moment a present is due (the canvas shows

@@ -143,3 +143,26 @@ for (const viewport of [{ width: 1366, height: 768 }, { width: 1280, height: 650
     await page.context().close();
   });
 }
+
+test('a key typed during the pass is told in the bar after a second, and how Quick skips the wait', async () => {
+  const page = await openPage(browser, fileUrl(), { ownClock: true });
+  await firstHalt(page);
+  await pressAndSettle(page, ['x']);
+  assert.equal(await pressAndSettle(page, ['Enter']), 0);
+  const status = page.getByRole('status');
+  const told = async () => ({ status: (await status.textContent()).trim(),
+    hint: await page.locator('#hint-keyboard').isVisible() });
+  assert.equal(await runTo(page, 1000), 1000);
+  await page.keyboard.press('ArrowDown');
+  assert.equal(await runTo(page, 1990), 1990);
+  assert.deepEqual(await told(), { status: '', hint: true }, 'before a second');
+  assert.equal(await runTo(page, 2010), 2010);
+  assert.deepEqual(await told(), {
+    status: 'A key is waiting: it is read when this pass ends; tick Quick to skip the wait.', hint: false,
+  }, 'after a second');
+  // The pass over, the menu reads it: the bar says no more.
+  assert.equal(await runTo(page, 36000), 36000);
+  assert.deepEqual(await told(), { status: '', hint: true }, 'read');
+  noProblems(page);
+  await page.context().close();
+});
