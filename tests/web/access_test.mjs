@@ -166,3 +166,40 @@ test('a key typed during the pass is told in the bar after a second, and how Qui
   noProblems(page);
   await page.context().close();
 });
+
+// A browser without WebAssembly, or one that refuses it, is told so in a sentence, and what to
+// use instead; nothing says the program is starting.
+for (const [what, refuse] of [
+  ['without WebAssembly', () => { delete globalThis.WebAssembly; }],
+  ['refusing WebAssembly', () => {
+    const refused = () => Promise.reject(new WebAssembly.CompileError('refused by policy'));
+    WebAssembly.instantiate = refused;
+    WebAssembly.instantiateStreaming = refused;
+  }],
+]) {
+  test(`a browser ${what} is told that it cannot run the program, and what to use`, async () => {
+    const context = await browser.newContext({ viewport: { width: 1000, height: 760 } });
+    await context.addInitScript(refuse);
+    const page = await context.newPage();
+    await page.goto(fileUrl());
+    const alert = page.getByRole('alert');
+    await alert.waitFor();
+    assert.match(await alert.innerText(), /^This browser cannot run the program: it has no WebAssembly, or does not allow it on this page\. Open the page in a recent Firefox, Chrome, Edge or Safari/);
+    assert.equal(await page.getByText('The program is starting.').isVisible(), false);
+    assert.equal(await page.getByRole('button', { name: 'English' }).isVisible(), false);
+    await context.close();
+  });
+}
+
+test('a stored count of saved screens that is no small whole number starts again from 1', async () => {
+  const page = await openPage(browser, fileUrl(), { ownClock: true });
+  await firstHalt(page);
+  for (const [stored, name] of [['abc', 1], ['1e308', 1], ['-3', 1], ['2.5', 1], ['Infinity', 1], ['', 1], ['41', 42]]) {
+    await page.evaluate((v) => localStorage.setItem('npp-mnemo-shots', v), stored);
+    const [download] = await Promise.all([page.waitForEvent('download'), page.locator('#save').click()]);
+    assert.equal(download.suggestedFilename(), `npp-mnemo-${name}.png`, `stored ${JSON.stringify(stored)}`);
+    assert.equal(await page.evaluate(() => localStorage.getItem('npp-mnemo-shots')), String(name));
+  }
+  noProblems(page);
+  await page.context().close();
+});
