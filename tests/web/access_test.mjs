@@ -5,7 +5,8 @@ import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
 import {
-  afterHalt, boxes, fileUrl, firstHalt, halts, launch, noProblems, openPage, pressAndSettle, runTo,
+  assertSame, boxes, canvasImage, fileUrl, firstHalt, headlessShots, launch, noProblems, openPage,
+  pressAndSettle, runTo,
 } from './support.mjs';
 
 let browser;
@@ -203,3 +204,20 @@ test('a stored count of saved screens that is no small whole number starts again
   noProblems(page);
   await page.context().close();
 });
+
+// On a screen of three device pixels or more to each of the screen's, the canvas holds the
+// screen at its own size, blown up pixel by pixel; below that, in blocks (layout_test.mjs).
+for (const [scale, size] of [[2, '720 x 400 pixelated'], [1, '1440 x 1200 ']]) {
+  test(`on 1920 x 1080 at ${scale}x the title page's canvas is ${size}`, async () => {
+    const page = await openPage(browser, fileUrl(), { ownClock: true,
+      context: { viewport: { width: 1920, height: 1080 }, deviceScaleFactor: scale } });
+    await firstHalt(page);
+    assert.equal(await page.evaluate(() => {
+      const c = document.getElementById('canvas');
+      return `${c.width} x ${c.height} ${c.style.imageRendering}`;
+    }), size);
+    assertSame(await canvasImage(page), headlessShots('shot:title.png').title, 'the title page');
+    noProblems(page);
+    await page.context().close();
+  });
+}
