@@ -6,14 +6,17 @@
 //
 // When the canvas changes, the page is told which of the program's screens it shows (the
 // title page, the menu and its chosen item, the diagram, the legend, the end: shown_screen.h)
-// when that has changed since it was last told; a click on the picture types what a click on
-// that screen types.
+// when that has changed since it was last told, with the words it shows (shown_screen::words);
+// a click on the picture types what a click on that screen types. Once a key has waited a
+// second to be read, as the animation reads keys only between its passes, the page is told so,
+// and again when it has been read.
 //
 // For the tests the page can start the program on a clock of its own, which moves only in the
 // program's delays, as the headless display's does: the program then halts where the page's
 // clock stops, with the screen shown, until the page moves the stop on or types a key.
 #include "page/web_display.h"
 
+#include "live/key_wait.h"
 #include "live/live_wait.h"
 #include "page/web_keys.h"
 #include "pc/keyboard.h"
@@ -26,9 +29,11 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace {
@@ -43,8 +48,12 @@ EM_JS(void, js_open_canvas, (int width, int height, int text), {
 EM_JS(void, js_put, (const void* rgba, int width, int height, int x, int y, int w, int h), {
     Module.nppDisplay.put(rgba, width, height, x, y, w, h);
 });
-EM_JS(void, js_screen, (const char* name, int chosen), {
-    Module.nppDisplay.screen(UTF8ToString(name), chosen);
+// words: the screen's words, a line each.
+EM_JS(void, js_screen, (const char* name, int chosen, const char* words), {
+    Module.nppDisplay.screen(UTF8ToString(name), chosen, UTF8ToString(words));
+});
+EM_JS(void, js_key_waits, (int waits), {
+    Module.nppDisplay.keyWaits(waits !== 0);
 });
 EM_JS(int, js_own_clock, (), {
     return Module.nppDisplay.ownClock ? 1 : 0;
@@ -80,6 +89,16 @@ struct KeyText {
 
 // The screen the page was last told of: what a click on the picture is read against.
 shown_screen::Screen told;
+
+// When the keys not yet read were typed.
+key_wait::Watch key_watch;
+
+// Into the keyboard buffer, noting when it went in.
+void type(const keyboard::Key& key) {
+    const std::size_t before = keyboard::queued();
+    keyboard::press(key);
+    if (keyboard::queued() > before) key_watch.typed(host::display().now());
+}
 
 // What the screen is read from before anything is shown.
 const render::Image no_picture{};
@@ -131,10 +150,14 @@ class WebDisplay final : public Display, private live::LiveScreen {
 
     void sleep(std::int64_t deadline, std::int64_t present_at) override {
         if (!open_) present_at = INT64_MAX;
+        const bool for_key = deadline == INT64_MAX;
+        // The wait also ends when the key waiting is to be told of.
+        tell_key_wait(now());
+        deadline = std::min(deadline, key_watch.changes_at());
         const auto ms = [this](std::int64_t t) {
             return t == INT64_MAX ? -1 : start_ms_ + static_cast<double>(t) / 1000;
         };
-        js_wait(ms(deadline), ms(present_at), deadline == INT64_MAX ? 1 : 0);
+        js_wait(ms(deadline), ms(present_at), for_key ? 1 : 0);
     }
 
     // The clock moves only here, to the end of a delay or to the page's stop, whichever comes
@@ -147,6 +170,7 @@ class WebDisplay final : public Display, private live::LiveScreen {
             const auto stop = static_cast<std::int64_t>(std::llround(js_stop_ms() * 1000));
             if (clock_ >= stop) {
                 present(clock_);
+                tell_key_wait(clock_);
                 js_halt(static_cast<double>(clock_) / 1000, for_key ? 1 : 0);
                 continue;
             }
@@ -180,14 +204,27 @@ class WebDisplay final : public Display, private live::LiveScreen {
         if (!update.drawn.empty()) tell_screen();
     }
 
-    // Tells the page which screen it shows when that has changed since it was last told.
+    // Tells the page which screen it shows, and its words, when that has changed since it was
+    // last told.
     void tell_screen() {
         const shown_screen::Screen screen = shown_screen::of(
             presenter_.shown_mode(), shown_ ? *shown_ : no_picture, last_read::name(), ended_);
-        if (told_once_ && screen == told) return;
+        std::string words;
+        for (const std::string& line : shown_screen::words(screen, pc::machine))
+            words += line + '\n';
+        if (told_once_ && screen == told && words == told_words_) return;
         told_once_ = true;
         told = screen;
-        js_screen(shown_screen::name(screen.kind), screen.chosen);
+        told_words_ = words;
+        js_screen(shown_screen::name(screen.kind), screen.chosen, words.c_str());
+    }
+
+    // Tells the page whether a key has waited long to be read, when that has changed.
+    void tell_key_wait(std::int64_t t) {
+        const bool waits = key_watch.long_wait(t, keyboard::queued());
+        if (waits == told_key_waits_) return;
+        told_key_waits_ = waits;
+        js_key_waits(waits ? 1 : 0);
     }
 
     // A rectangle of the screen's picture into the canvas's pixels.
@@ -210,6 +247,8 @@ class WebDisplay final : public Display, private live::LiveScreen {
     int canvas_width_ = 0, canvas_height_ = 0;
     const render::Image* shown_ = nullptr; // the picture last presented
     bool told_once_ = false;               // the page has been told of a screen (tell_screen)
+    std::string told_words_;               // and of these words on it
+    bool told_key_waits_ = false;          // and that a key has waited long (tell_key_wait)
 };
 
 } // namespace
@@ -235,7 +274,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void npp_web_quick(int on) {
 // buffer. Gives 1 when it typed any.
 extern "C" EMSCRIPTEN_KEEPALIVE int npp_web_click(int x, int y) {
     const std::vector<keyboard::Key> keys = shown_screen::click(told, x, y);
-    for (const keyboard::Key& key : keys) keyboard::press(key);
+    for (const keyboard::Key& key : keys) type(key);
     return keys.empty() ? 0 : 1;
 }
 
@@ -247,6 +286,6 @@ extern "C" EMSCRIPTEN_KEEPALIVE int npp_web_key(int ctrl, int alt, int shift, in
         key_text.key.data(), key_text.code.data(), ctrl != 0, alt != 0, shift != 0, meta != 0};
     const auto key = web_keys::from_key_down(e);
     if (!key) return 0;
-    keyboard::press(*key);
+    type(*key);
     return 1;
 }

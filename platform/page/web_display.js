@@ -12,8 +12,11 @@
 //
 // The canvas has an "npp-screen" event whose detail tells which of the program's screens it
 // shows, as the platform tells them apart (platform/video/shown_screen.h): screen ('starting',
-// 'title', 'menu', 'diagram', 'legend' or 'ended') and chosen (on the menu, the item its marker
-// is beside, 1 to 3; else 0). It comes when that changes.
+// 'title', 'menu', 'diagram', 'legend' or 'ended'), chosen (on the menu, the item its marker
+// is beside, 1 to 3; else 0) and words (what it shows as text: a text page's rows, the menu's
+// items; shown_screen::words). It comes when that changes. Its "npp-key-waits" event's detail
+// tells whether a key typed has waited a second or more to be read (waits): the animation reads
+// keys only between its passes.
 
 Module.nppDisplay = (() => {
   // A timer's callback that sets the next timer nests it, and from five deep the browser holds
@@ -28,17 +31,21 @@ Module.nppDisplay = (() => {
   };
 
   // The screen at its own size (640 x 480, or 720 x 400 in text mode) is kept here, in the
-  // page's memory: what is saved of it, and what the page's canvas is drawn from. The canvas
-  // holds it at a whole multiple of its size in each direction, each pixel a block of nx x ny,
-  // the smallest multiple that covers the place where the page shows it (in the device's
-  // pixels); the browser's smooth scaling then takes it down to the place. So no column or row
-  // is doubled at random, and at a whole scale the canvas is shown pixel for pixel.
+  // page's memory: what is saved of it, and what the page's canvas is drawn from. Where the
+  // place the page shows it in has fewer than three device pixels to a pixel of the screen, the
+  // canvas holds it at a whole multiple of its size in each direction, each pixel a block of
+  // nx x ny, the smallest multiple that covers the place; the browser's smooth scaling then takes
+  // it down to the place. So no column or row is doubled at random, and at a whole scale the
+  // canvas is shown pixel for pixel. With three or more, the canvas is the screen at its own size
+  // and the browser blows it up pixel by pixel: a pixel of the screen a device pixel wider than
+  // the next is then too little to see, and a larger canvas would only cost memory and time.
   let pixels = null;  // the screen, RGBA words, width x height
   let blocked = null; // an ImageData as large as the canvas, where blocks are laid out to put
   let blockedWords = null; // its pixels, as RGBA words
   let view = null, pending = null, halted = null;
   let placeWidth = 0, placeHeight = 0; // where the page shows the picture, in device pixels
   const blocks = (size, place) => Math.min(8, Math.max(1, Math.ceil(place / size)));
+  const sharpEnough = 3; // device pixels to a pixel of the screen, from which it is not blocked
 
   // The screen's rectangle x, y, w, h into the canvas, as blocks. (No destructuring in this
   // file: the optimizer of emscripten 3.1 drops such declarations.)
@@ -61,8 +68,10 @@ Module.nppDisplay = (() => {
   const fitCanvas = (redraw) => {
     if (!pixels) return;
     const canvas = Module.canvas;
-    display.nx = blocks(display.width, placeWidth);
-    display.ny = blocks(display.height, placeHeight);
+    const large = Math.min(placeWidth / display.width, placeHeight / display.height) >= sharpEnough;
+    display.nx = large ? 1 : blocks(display.width, placeWidth);
+    display.ny = large ? 1 : blocks(display.height, placeHeight);
+    canvas.style.imageRendering = large ? 'pixelated' : '';
     const width = display.width * display.nx, height = display.height * display.ny;
     // Desynchronized: the browser shows what is put without a frame of the whole page, which
     // is most of what a turn of the cursor costs. Opaque: there is nothing behind it to mix.
@@ -128,8 +137,13 @@ Module.nppDisplay = (() => {
       return new Promise((resolve) => canvas.toBlob(resolve, 'image/png'));
     },
 
-    screen(name, chosen) {
-      Module.canvas.dispatchEvent(new CustomEvent('npp-screen', { detail: { screen: name, chosen } }));
+    screen(name, chosen, words) {
+      const detail = { screen: name, chosen, words: words ? words.split('\n').slice(0, -1) : [] };
+      Module.canvas.dispatchEvent(new CustomEvent('npp-screen', { detail }));
+    },
+
+    keyWaits(waits) {
+      Module.canvas.dispatchEvent(new CustomEvent('npp-key-waits', { detail: { waits } }));
     },
 
     // Resolves at the program's deadline, at the moment a present is due (the canvas shows

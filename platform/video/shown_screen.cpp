@@ -1,8 +1,10 @@
 // The program's screens told apart, and the keys of a click.
 #include "video/shown_screen.h"
 
+#include "cp866.h"
 #include "pc/key_codes.h"
 
+#include <algorithm>
 #include <array>
 
 namespace shown_screen {
@@ -40,7 +42,53 @@ int chosen_item(const render::Image& shown) {
     return chosen;
 }
 
+void append_utf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | c >> 6);
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | c >> 12);
+        out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+// Code page 866 bytes as UTF-8, without the blanks around them (code 0 shows as one).
+std::string trimmed_utf8(const std::string& bytes) {
+    const auto blank = [](char c) { return c == ' ' || c == '\0'; };
+    const auto first = std::find_if_not(bytes.begin(), bytes.end(), blank);
+    const auto last = std::find_if_not(bytes.rbegin(), bytes.rend(), blank).base();
+    std::string out;
+    for (auto p = first; p < last; ++p)
+        append_utf8(out, cp866::unicode[static_cast<unsigned char>(*p)]);
+    return out;
+}
+
 } // namespace
+
+std::vector<std::string> words(const Screen& screen, const pc::Machine& machine) {
+    std::vector<std::string> out;
+    if (screen.kind == Kind::title || screen.kind == Kind::legend) {
+        for (int r = 0; r < vga::rows; ++r) {
+            std::string row;
+            for (int c = 0; c < vga::columns; ++c)
+                row += static_cast<char>(machine.video.cell(r, c).ch);
+            std::string text = trimmed_utf8(row);
+            if (!text.empty()) out.push_back(std::move(text));
+        }
+    } else if (screen.kind == Kind::menu) {
+        const pc::GraphicsLibrary& lib = machine.graphics;
+        for (const Bar& bar : bars)
+            for (std::size_t k = 0; k < lib.word_count; ++k) {
+                const pc::Words& w = lib.words[k];
+                if (w.x >= bar.left && w.x <= bar.right && w.y >= bar.top && w.y <= bar.bottom)
+                    out.push_back(trimmed_utf8(w.text.data()));
+            }
+    }
+    return out;
+}
 
 const char* name(Kind kind) {
     switch (kind) {

@@ -8,6 +8,7 @@
 #include "pc/machine.h"
 #include "video/render.h"
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -30,6 +31,11 @@ const char* name(Kind kind);
 // title page is the one shown before any picture was read, the legend page comes from the menu,
 // after its picture. The menu is drawn over 58.bmp, the diagram is 191.bmp.
 Screen of(vga::Mode mode, const render::Image& shown, std::string_view picture, bool ended);
+
+// The words the screen shows, as UTF-8 from code page 866: a text page's rows top to bottom,
+// blank ones left out and each without the blanks it starts and ends with; the menu's items, top
+// to bottom, as the program drew them into their bars; none on the other screens.
+std::vector<std::string> words(const Screen& screen, const pc::Machine& machine);
 
 // The menu item whose bar holds x, y of the 640 x 480 screen (1 to 3), or 0.
 int menu_item_at(int x, int y);

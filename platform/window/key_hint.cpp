@@ -16,10 +16,7 @@ constexpr const char* waiting_without_quick =
 } // namespace
 
 const char* Title::at(std::int64_t t, std::size_t queued) {
-    while (typed_at_.size() > queued) typed_at_.pop_front();
-    const bool long_wait = !typed_at_.empty() && t - typed_at_.front() >= after_us;
-    changes_at_ = typed_at_.empty() || long_wait ? INT64_MAX : typed_at_.front() + after_us;
-    if (!long_wait) return host::program_name;
+    if (!watch_.long_wait(t, queued)) return host::program_name;
     return quick_ ? waiting : waiting_without_quick;
 }
 

@@ -5,14 +5,15 @@
 // Kept apart from the window, on the times it is given, so that a test can drive it.
 #pragma once
 
+#include "live/key_wait.h"
+
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 
 namespace key_hint {
 
 // How long a key waits before the title says so.
-inline constexpr std::int64_t after_us = 1'000'000;
+inline constexpr std::int64_t after_us = key_wait::after_us;
 
 class Title {
   public:
@@ -20,7 +21,7 @@ class Title {
     explicit Title(bool quick) : quick_(quick) {}
 
     // A key went into the keyboard buffer at t.
-    void typed(std::int64_t t) { typed_at_.push_back(t); }
+    void typed(std::int64_t t) { watch_.typed(t); }
 
     // The title at t, with `queued` keys left in the buffer: the program reads them in the
     // order typed, so those gone were the oldest.
@@ -28,12 +29,11 @@ class Title {
 
     // When the title next changes by itself, as it was at the last at(): never (INT64_MAX)
     // when only a key typed or read can change it.
-    std::int64_t changes_at() const { return changes_at_; }
+    std::int64_t changes_at() const { return watch_.changes_at(); }
 
   private:
     bool quick_;
-    std::deque<std::int64_t> typed_at_; // when each key still in the buffer was typed
-    std::int64_t changes_at_ = INT64_MAX;
+    key_wait::Watch watch_;
 };
 
 } // namespace key_hint
