@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -157,6 +158,30 @@ bool stop_for_the_shell() {
     return true;
 }
 
+namespace {
+
+// Ctrl+Z typed while a key is read: the terminal's own stop, as a signal. Stopped by default,
+// the process would leave the terminal unechoed for a shell that does not put its own modes
+// back (dash): the terminal is given back first, as for a display's Ctrl+Z, and the stop then
+// taken as the default takes it.
+void stopped_while_reading(int /*unused*/) {
+    const int saved = errno;
+    struct sigaction ours {
+    }, plain{};
+    plain.sa_handler = SIG_DFL;
+    sigemptyset(&plain.sa_mask);
+    sigaction(SIGTSTP, &plain, &ours);
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGTSTP);
+    pthread_sigmask(SIG_UNBLOCK, &stop, nullptr);
+    stop_for_the_shell();
+    sigaction(SIGTSTP, &ours, nullptr);
+    errno = saved;
+}
+
+} // namespace
+
 int read_key() {
     unsigned char byte = 0;
     if (!::isatty(STDIN_FILENO)) {
@@ -171,11 +196,20 @@ int read_key() {
     modes.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
     modes.c_cc[VMIN] = 1;
     modes.c_cc[VTIME] = 0;
+    // A stop ignored stays so; without the terminal as found there is nothing to give back.
+    struct sigaction on_stop {
+    }, before{};
+    on_stop.sa_handler = stopped_while_reading;
+    on_stop.sa_flags = SA_RESTART;
+    sigemptyset(&on_stop.sa_mask);
+    const bool catching = terminal_saved && !signal_watch::ignored(SIGTSTP) &&
+                          sigaction(SIGTSTP, &on_stop, &before) == 0;
     set_raw(modes);
     ssize_t n;
     do n = ::read(STDIN_FILENO, &byte, 1);
     while (n < 0 && errno == EINTR);
     reading_raw = 0;
+    if (catching) sigaction(SIGTSTP, &before, nullptr);
     // An arrow key sends several bytes; the rest must not reach the shell afterwards.
     ::usleep(20000);
     ::tcflush(STDIN_FILENO, TCIFLUSH);

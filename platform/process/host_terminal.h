@@ -11,6 +11,8 @@ void remember();
 
 // Reads one key: from the terminal in raw mode (restored afterwards, the rest of a multi-byte
 // key discarded), or one byte of standard input when that is not a terminal. -1 at end of input.
+// Ctrl+Z meanwhile gives the terminal back as remember found it before the stop, whatever the
+// shell does with its modes.
 int read_key();
 
 // From now on the terminal's keys come to the program as they are typed, unechoed, Ctrl+C and

@@ -5,6 +5,8 @@
 
 #include "cp866.h"
 #include "pc/key_codes.h"
+#include "process/report.h"
+#include "terminal/terminfo_entry.h"
 
 #include <termkey.h>
 
@@ -123,9 +125,17 @@ Reader::Reader(const char* term) : state_(std::make_unique<State>()) {
     // The terminal is read and set by the display itself; Ctrl+C and Ctrl+Z come as keys.
     const int flags =
         TERMKEY_FLAG_UTF8 | TERMKEY_FLAG_CTRLC | TERMKEY_FLAG_NOTERMIOS | TERMKEY_FLAG_CONVERTKP;
-    state_->tk = termkey_new_abstract(term && *term ? term : "xterm", flags);
+    std::string name = term && *term ? term : "xterm";
+    // Only a regular file is read for terminfo: a FIFO or a device would hold the start.
+    if (const auto entry = terminfo_entry::unread(name)) {
+        report::warn("%s, the terminfo entry for %s, is %s and not read: the keys are read "
+                     "without terminfo",
+                     entry->path.c_str(), name.c_str(), entry->what);
+        name = terminfo_entry::no_terminfo;
+    }
+    state_->tk = termkey_new_abstract(name.c_str(), flags);
     // A name without terminfo: the sequences of ECMA-48, which nearly every terminal sends.
-    if (!state_->tk) state_->tk = termkey_new_abstract("xterm", flags);
+    if (!state_->tk) state_->tk = termkey_new_abstract(terminfo_entry::no_terminfo, flags);
     if (!state_->tk) return;
     // The Backspace key of most terminals sends DEL.
     termkey_set_canonflags(state_->tk, termkey_get_canonflags(state_->tk) | TERMKEY_CANON_DELBS);

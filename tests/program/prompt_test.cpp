@@ -6,6 +6,7 @@
 #include "support/run.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -63,6 +64,81 @@ TEST(Prompt, TakesRawModeAgainWhenContinuedAfterAStop) {
     ASSERT_EQ(write(terminal, "x", 1), 1);
     EXPECT_EQ(ended(), raw_again ? 1 : 128 + SIGKILL);
     EXPECT_FALSE(raw(terminal)) << "the terminal is left in raw mode";
+    close(terminal);
+}
+
+// A shell that leaves the terminal's modes as a stopped job left them (dash, unlike bash): Ctrl+Z
+// at the prompt gives it the terminal echoed, canonical, and fg brings the prompt back raw.
+TEST(Prompt, StoppedByCtrlZLeavesEchoToAShellThatDoesNotRestoreIt) {
+    if (access("/bin/dash", X_OK) != 0) GTEST_SKIP() << "no /bin/dash";
+    TempDir dir;
+    // No display named: the run is shown in the terminal, and vga.drv is nowhere.
+    const Child shell = start_child(
+        {.argv = {"/bin/dash", "-i"},
+         .dir = dir.path(),
+         .environment = environment_with({"PS1=$ ", "TERM=xterm"},
+                                         {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "ENV"}),
+         .pty = true});
+    const int terminal = shell.terminal;
+    std::string shown;
+    // What the terminal shows so far, read without waiting: the pty takes only so much.
+    const auto shows = [&](const std::string& text) {
+        char bytes[4096];
+        for (pollfd in{terminal, POLLIN, 0}; poll(&in, 1, 0) == 1 && (in.revents & POLLIN);) {
+            const ssize_t n = read(terminal, bytes, sizeof bytes);
+            if (n <= 0) break;
+            shown.append(bytes, static_cast<std::size_t>(n));
+        }
+        return shown.find(text) != std::string::npos;
+    };
+    const auto type = [&](const std::string& text) {
+        ASSERT_EQ(write(terminal, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    };
+    const auto ended_shell = [&] {
+        kill(shell.pid, SIGKILL);
+        int status = 0;
+        while (waitpid(shell.pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        close(terminal);
+    };
+    const std::string prompt = "Натиснiть будь-яку клавiшу для виходу";
+
+    ASSERT_TRUE(eventually([&] { return shows("$ "); })) << "no shell prompt: " << shown;
+    type(binary_alone() + "\n");
+    if (!eventually([&] { return shows(prompt) && raw(terminal); })) {
+        ended_shell();
+        FAIL() << "the failed start-up's prompt did not read a key: " << shown;
+    }
+    type("\x1a");
+    if (!eventually([&] { return shows("Stopped"); })) {
+        ended_shell();
+        FAIL() << "the run did not stop: " << shown;
+    }
+    termios modes{};
+    ASSERT_EQ(tcgetattr(terminal, &modes), 0);
+    EXPECT_TRUE(modes.c_lflag & ECHO) << "the shell is left without echo";
+    EXPECT_TRUE(modes.c_lflag & ICANON) << "the shell is left non-canonical";
+
+    shown.clear();
+    type("fg\n");
+    if (!eventually([&] { return shows("fg") && raw(terminal); })) {
+        ended_shell();
+        FAIL() << "the prompt is not read raw again: " << shown;
+    }
+    type("x");
+    // The shell's prompt once the run has ended: what is typed before it, the run discards.
+    if (!eventually([&] { return shows("$ "); })) {
+        ended_shell();
+        FAIL() << "a key did not end the run: " << shown;
+    }
+    type("echo status $?\n");
+    EXPECT_TRUE(eventually([&] { return shows("status 1"); })) << shown;
+    ASSERT_TRUE(tcgetattr(terminal, &modes) == 0 && (modes.c_lflag & ECHO));
+    type("exit\n");
+    int status = 0;
+    while (waitpid(shell.pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    EXPECT_TRUE(WIFEXITED(status)) << status;
     close(terminal);
 }
 

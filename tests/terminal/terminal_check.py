@@ -542,6 +542,42 @@ class NoTerminal(unittest.TestCase):
                 self.assertEqual(r.stderr.decode(), f"npp-mnemo: {line}\n")
 
 
+class TerminfoNotAFile(unittest.TestCase):
+    """Where the terminfo entry for TERM would be read from, a FIFO or a device, which would
+    hold the start for ever: the run goes on without terminfo, its keys read by the rules
+    every terminal follows, and one line says which file and why."""
+
+    def test_a_fifo_or_a_device_where_the_entry_is(self):
+        with tempfile.TemporaryDirectory() as home:
+            cases = (
+                ("TERMINFO", {"TERMINFO": os.path.join(home, "ti")}, "ti/x/xterm", "a FIFO"),
+                ("~/.terminfo, by the letter's code", {}, ".terminfo/78/xterm", "a FIFO"),
+                ("TERMINFO_DIRS", {"TERMINFO_DIRS": os.path.join(home, "dirs")},
+                 "dirs/x/xterm", "a device"))
+            for name, env, entry, what in cases:
+                with self.subTest(name):
+                    path = os.path.join(home, entry)
+                    os.makedirs(os.path.dirname(path))
+                    if what == "a FIFO":
+                        os.mkfifo(path)
+                    else:
+                        os.symlink("/dev/tty", path)
+                    t = Terminal(["--terminal"], env=dict(env, HOME=home, TERM="xterm"))
+                    try:
+                        t.until(lambda s: Page(TITLE, 100, 30, "16").shown(s), "the title page")
+                        t.type(b"x")
+                        t.type(b"\x1b[B")
+                        t.type(b"\r")
+                        t.until(lambda s: Page(LEGEND, 100, 30, "16").shown(s), "the legend page")
+                        back_to_the_menu_and_out(t, self)
+                        self.assertEqual(t.stderr(), f"npp-mnemo: {path}, the terminfo entry for "
+                                         f"xterm, is {what} and not read: the keys are read "
+                                         "without terminfo\n")
+                    finally:
+                        t.close()
+                        os.unlink(path)
+
+
 class Resize(unittest.TestCase):
     def test_too_small_then_large_again(self):
         t = Terminal(["--terminal"], 100, 30)
