@@ -63,9 +63,16 @@ std::optional<Unread> unread(const std::string& term) {
     char hex[3];
     std::snprintf(hex, sizeof hex, "%02x", static_cast<unsigned char>(term[0]));
     for (const std::string& dir : search()) {
+        const auto entry = [&](std::string_view letter) {
+            std::string path = dir;
+            path += '/';
+            path += letter;
+            path += '/';
+            path += term;
+            return path;
+        };
         // The first letter's directory, and the one named by its code in hexadecimal (macOS's).
-        for (const std::string& path :
-             {dir + "/" + term[0] + "/" + term, dir + "/" + hex + "/" + term}) {
+        for (const std::string& path : {entry(std::string_view(term.data(), 1)), entry(hex)}) {
             struct stat found {};
             // Followed as open follows it; none there, or not to be looked at, is not opened.
             if (::stat(path.c_str(), &found) != 0) continue;
