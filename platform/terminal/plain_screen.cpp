@@ -3,8 +3,8 @@
 #include "terminal/plain_screen.h"
 
 #include "cp866.h"
+#include "video/shown_screen.h"
 
-#include <algorithm>
 #include <string_view>
 
 namespace plain_screen {
@@ -54,6 +54,8 @@ bool still_shown(const vga::Adapter& a, const pc::Words& w) {
 
 } // namespace
 
+// Not shown_screen::words' rows, which are trimmed at both ends and drop the blank ones: a
+// line told alone keeps the blanks it starts with, where the page sets its words apart.
 std::vector<std::string> page_lines(const vga::Adapter& a) {
     std::vector<std::string> lines;
     bool gap = false;
@@ -73,33 +75,14 @@ std::vector<std::string> page_lines(const vga::Adapter& a) {
     return lines;
 }
 
-int chosen_item(const vga::Adapter& a) {
-    // The marker's red nucleus is at x 410 in its item's row of the right-hand column, which is
-    // black elsewhere.
-    int chosen = 0;
-    for (int item = 1; item <= 3; ++item) {
-        if (a.pixel(410, 40 + 100 * item) == 0) continue;
-        if (chosen != 0) return 0;
-        chosen = item;
-    }
-    return chosen;
-}
-
 std::vector<std::string> shown_words(const vga::Adapter& a, const pc::GraphicsLibrary& lib) {
-    std::vector<const pc::Words*> shown;
+    // The plain mode knows no picture's name to tell the menu by: the menu is what still shows
+    // its words, and a word drawn over is no item of it.
+    pc::GraphicsLibrary still = lib;
+    still.word_count = 0;
     for (std::size_t k = 0; k < lib.word_count; ++k)
-        if (still_shown(a, lib.words[k])) shown.push_back(&lib.words[k]);
-    std::stable_sort(shown.begin(), shown.end(), [](const pc::Words* l, const pc::Words* r) {
-        return l->y != r->y ? l->y < r->y : l->x < r->x;
-    });
-    std::vector<std::string> words;
-    for (const pc::Words* w : shown) {
-        const std::string_view text(w->text.data());
-        const std::size_t first = text.find_first_not_of(' ');
-        if (first == std::string_view::npos) continue;
-        words.push_back(cp866::to_utf8(text.substr(first, text.find_last_not_of(' ') + 1 - first)));
-    }
-    return words;
+        if (still_shown(a, lib.words[k])) still.words[still.word_count++] = lib.words[k];
+    return shown_screen::menu_items(still);
 }
 
 bool pass_begins(const vga::Adapter& a) {
@@ -115,7 +98,7 @@ std::vector<std::string> Teller::look(const vga::Adapter& a, const pc::GraphicsL
         scene_ = Scene::page;
         return told;
     }
-    const int chosen = chosen_item(a);
+    const int chosen = shown_screen::chosen_item(a);
     const std::vector<std::string> items = shown_words(a, lib);
     if (chosen != 0 && static_cast<std::size_t>(chosen) <= items.size()) {
         if (scene_ != Scene::menu) {

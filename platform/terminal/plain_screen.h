@@ -14,11 +14,8 @@ namespace plain_screen {
 // the text left out, and a run of them inside it told as one.
 std::vector<std::string> page_lines(const vga::Adapter& a);
 
-// The menu's item whose marker is drawn beside it, 1 to 3; 0 where no one item has one.
-int chosen_item(const vga::Adapter& a);
-
-// The texts written on the graphics screen that it still shows, top to bottom, as UTF-8
-// without the blanks around them.
+// The menu's items that the graphics screen still shows, as shown_screen::menu_items gives
+// them.
 std::vector<std::string> shown_words(const vga::Adapter& a, const pc::GraphicsLibrary& lib);
 
 // Whether the flows' first dash, in the turbine's pipe, is lit: a pass of them begins.

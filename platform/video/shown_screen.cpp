@@ -29,17 +29,24 @@ std::string_view base_name(std::string_view path) {
     return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
-int chosen_item(const render::Image& shown) {
+// The item whose marker is lit, `lit` telling whether the marker's place in a row holds a dot;
+// 0 for none, and for two, as while the menu is being drawn.
+template <class Lit> int marked_item(const Lit& lit) {
     int chosen = 0;
     for (int item = 1; item <= 3; ++item) {
-        const int y = marker_y(item);
-        if (shown.width <= marker_x || shown.height <= y) return 0;
-        const auto at = static_cast<std::size_t>(y) * static_cast<std::size_t>(shown.width);
-        if (shown.rgb[at + marker_x] == 0) continue;
-        if (chosen) return 0; // two markers: the menu is being drawn
+        if (!lit(marker_y(item))) continue;
+        if (chosen) return 0;
         chosen = item;
     }
     return chosen;
+}
+
+int marked_in(const render::Image& shown) {
+    if (shown.width <= marker_x || shown.height <= marker_y(3)) return 0;
+    return marked_item([&](int y) {
+        return shown.rgb[static_cast<std::size_t>(y) * static_cast<std::size_t>(shown.width) +
+                         marker_x] != 0;
+    });
 }
 
 void append_utf8(std::string& out, char32_t c) {
@@ -79,15 +86,24 @@ std::vector<std::string> words(const Screen& screen, const pc::Machine& machine)
             if (!text.empty()) out.push_back(std::move(text));
         }
     } else if (screen.kind == Kind::menu) {
-        const pc::GraphicsLibrary& lib = machine.graphics;
-        for (const Bar& bar : bars)
-            for (std::size_t k = 0; k < lib.word_count; ++k) {
-                const pc::Words& w = lib.words[k];
-                if (w.x >= bar.left && w.x <= bar.right && w.y >= bar.top && w.y <= bar.bottom)
-                    out.push_back(trimmed_utf8(w.text.data()));
-            }
+        out = menu_items(machine.graphics);
     }
     return out;
+}
+
+std::vector<std::string> menu_items(const pc::GraphicsLibrary& lib) {
+    std::vector<std::string> out;
+    for (const Bar& bar : bars)
+        for (std::size_t k = 0; k < lib.word_count; ++k) {
+            const pc::Words& w = lib.words[k];
+            if (w.x >= bar.left && w.x <= bar.right && w.y >= bar.top && w.y <= bar.bottom)
+                out.push_back(trimmed_utf8(w.text.data()));
+        }
+    return out;
+}
+
+int chosen_item(const vga::Adapter& a) {
+    return marked_item([&](int y) { return a.pixel(marker_x, y) != 0; });
 }
 
 const char* name(Kind kind) {
@@ -112,7 +128,7 @@ Screen of(vga::Mode mode, const render::Image& shown, std::string_view picture, 
     if (ended) return {Kind::ended};
     if (mode == vga::Mode::text) return {picture.empty() ? Kind::title : Kind::legend};
     const std::string_view file = base_name(picture);
-    if (file == "58.bmp") return {Kind::menu, chosen_item(shown)};
+    if (file == "58.bmp") return {Kind::menu, marked_in(shown)};
     if (file == "191.bmp") return {Kind::diagram};
     return {Kind::starting};
 }

@@ -37,6 +37,14 @@ Screen of(vga::Mode mode, const render::Image& shown, std::string_view picture, 
 // to bottom, as the program drew them into their bars; none on the other screens.
 std::vector<std::string> words(const Screen& screen, const pc::Machine& machine);
 
+// The menu's items as words gives them, from the texts `lib` keeps: a display that tells which
+// of them are still shown passes only those.
+std::vector<std::string> menu_items(const pc::GraphicsLibrary& lib);
+
+// The menu item whose marker is drawn beside it (1 to 3), read from the adapter's colour
+// numbers, for a display that does not turn them into pixels; 0 where no one item has one.
+int chosen_item(const vga::Adapter& a);
+
 // The menu item whose bar holds x, y of the 640 x 480 screen (1 to 3), or 0.
 int menu_item_at(int x, int y);
 
