@@ -7,6 +7,7 @@
 #include <sys/prctl.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <ctime>
 
 namespace live_clock {
@@ -27,6 +28,19 @@ void sleep_until(std::int64_t until_us) {
     ts.tv_nsec = static_cast<long>(until_us % 1'000'000) * 1000;
     while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
     }
+}
+
+void poll_until(pollfd* fds, nfds_t count, std::int64_t deadline_us, std::int64_t now_us) {
+    timespec timeout{};
+    const timespec* limit = nullptr;
+    if (deadline_us != INT64_MAX) {
+        const std::int64_t left = deadline_us - now_us;
+        if (left <= 0) return;
+        timeout.tv_sec = static_cast<time_t>(left / 1'000'000);
+        timeout.tv_nsec = static_cast<long>(left % 1'000'000) * 1000;
+        limit = &timeout;
+    }
+    ::ppoll(fds, count, limit, nullptr);
 }
 
 bool wait_unopened(std::int64_t start_us, std::int64_t until_us, bool for_key) {

@@ -2,6 +2,8 @@
 // terminal), and their wait before they have opened, at the prompt of a failed start-up.
 #pragma once
 
+#include <poll.h>
+
 #include <cstdint>
 
 namespace live_clock {
@@ -15,6 +17,10 @@ std::int64_t monotonic_us();
 
 // Sleeps until the monotonic clock reaches until_us, to the microsecond.
 void sleep_until(std::int64_t until_us);
+
+// Waits until one of fds is ready or a clock at now_us reaches deadline_us (INT64_MAX: no
+// deadline); at once when the deadline has passed.
+void poll_until(pollfd* fds, nfds_t count, std::int64_t deadline_us, std::int64_t now_us);
 
 // The wait of a display with nothing open: a key read from the host terminal (false at the end
 // of its input), or a sleep until until_us of a clock that started at start_us.

@@ -5,6 +5,7 @@
 #include "terminal/plain_display.h"
 
 #include "cp866.h"
+#include "live/live_clock.h"
 #include "live/live_wait.h"
 #include "pc/key_codes.h"
 #include "pc/keyboard.h"
@@ -26,7 +27,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -116,16 +116,7 @@ class PlainDisplay final : public live::LiveDisplay {
         if (input_over_ && deadline == INT64_MAX) ending::end_run(exit_status::normal);
         deadline = std::min({deadline, present_at, keys_.pending_until()});
         pollfd in{input_over_ ? -1 : STDIN_FILENO, POLLIN, 0};
-        timespec timeout{};
-        const timespec* limit = nullptr;
-        if (deadline != INT64_MAX) {
-            const std::int64_t left = deadline - now();
-            if (left <= 0) return;
-            timeout.tv_sec = static_cast<time_t>(left / 1'000'000);
-            timeout.tv_nsec = static_cast<long>(left % 1'000'000) * 1000;
-            limit = &timeout;
-        }
-        ::ppoll(&in, 1, limit, nullptr);
+        live_clock::poll_until(&in, 1, deadline, now());
     }
 
     void present(std::int64_t t) override {

@@ -349,16 +349,7 @@ class TerminalDisplay final : public live::LiveDisplay {
         pollfd fds[3] = {{STDIN_FILENO, POLLIN, 0},
                          {output().fd, static_cast<short>(sending ? POLLOUT : 0), 0},
                          {resized_pipe[0], POLLIN, 0}};
-        timespec timeout{};
-        const timespec* limit = nullptr;
-        if (deadline != INT64_MAX) {
-            const std::int64_t left = deadline - now();
-            if (left <= 0) return;
-            timeout.tv_sec = static_cast<time_t>(left / 1'000'000);
-            timeout.tv_nsec = static_cast<long>(left % 1'000'000) * 1000;
-            limit = &timeout;
-        }
-        ::ppoll(fds, resized_pipe[0] >= 0 ? 3 : 2, limit, nullptr);
+        live_clock::poll_until(fds, resized_pipe[0] >= 0 ? 3 : 2, deadline, now());
     }
 
     void present(std::int64_t t) override {
