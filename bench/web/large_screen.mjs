@@ -4,10 +4,11 @@
 // /proc) over 15 s of the animation, 1920 x 1080 CSS pixels either way. After a build with
 // tests (build-web/web-tests holds Playwright):
 //     bench/web/large_screen.mjs [page.html ...]          about 1 minute a page
-import { readdirSync, readFileSync } from 'node:fs';
+import { readFileSync } from 'node:fs';
 import { resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { execFileSync } from 'node:child_process';
+import { descendantCpu } from './processes.mjs';
 
 const pages = process.argv.slice(2).length ? process.argv.slice(2) : ['build-web/npp-mnemo.html'];
 const { chromium } = await import(pathToFileURL(resolve('build-web/web-tests/node_modules/playwright-core/index.mjs')));
@@ -17,26 +18,15 @@ const flags = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run'
 
 // The renderers among this script's processes: pid, CPU seconds, resident MB.
 function renderers() {
-  const parent = {}, out = {};
-  for (const pid of readdirSync('/proc').filter((p) => /^\d+$/.test(p))) {
+  const out = {};
+  for (const [pid, cpu] of Object.entries(descendantCpu())) {
     try {
-      const fields = readFileSync(`/proc/${pid}/stat`, 'latin1').split(') ')[1].split(' ');
-      parent[pid] = fields[1];
       if (!readFileSync(`/proc/${pid}/cmdline`, 'latin1').includes('--type=renderer')) continue;
       const rss = Number(readFileSync(`/proc/${pid}/status`, 'latin1').match(/VmRSS:\s+(\d+)/)[1]) / 1024;
-      out[pid] = { cpu: (Number(fields[11]) + Number(fields[12])) / 100, rss };
+      out[pid] = { cpu, rss };
     } catch {} // gone meanwhile
   }
-  const ours = new Set([String(process.pid)]);
-  for (let grown = true; grown;) {
-    grown = false;
-    for (const [pid, of] of Object.entries(parent))
-      if (ours.has(of) && !ours.has(pid)) {
-        ours.add(pid);
-        grown = true;
-      }
-  }
-  return Object.fromEntries(Object.entries(out).filter(([pid]) => ours.has(pid)));
+  return out;
 }
 
 for (const path of pages) {

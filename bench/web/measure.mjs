@@ -5,10 +5,11 @@
 // a key and over an animation pass, and the pass's real length against its 34,850 ms of delays. After a build with tests (build-web/web-tests holds
 // Playwright):
 //     bench/web/measure.mjs [build-web]          about 3 minutes
-import { readdirSync, readFileSync, statSync } from 'node:fs';
+import { statSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { execFileSync } from 'node:child_process';
+import { descendantCpu } from './processes.mjs';
 
 const build = resolve(process.argv[2] || 'build-web');
 const pagePath = join(build, 'npp-mnemo.html');
@@ -44,29 +45,9 @@ async function busy(cdp) {
   return { task: m.TaskDuration, t: m.Timestamp };
 }
 
-// The CPU time of each of the browser's processes (those this script started, and theirs), in
-// seconds, from /proc: the whole browser's cost, where the page's main thread is one part.
-function browserCpu() {
-  const parent = {}, times = {};
-  for (const pid of readdirSync('/proc').filter((p) => /^\d+$/.test(p))) {
-    try {
-      const fields = readFileSync(`/proc/${pid}/stat`, 'latin1').split(') ')[1].split(' ');
-      parent[pid] = fields[1];
-      times[pid] = (Number(fields[11]) + Number(fields[12])) / 100; // utime + stime, in ticks
-    } catch {} // gone meanwhile
-  }
-  const ours = new Set([String(process.pid)]);
-  for (let grown = true; grown;) {
-    grown = false;
-    for (const [pid, of] of Object.entries(parent))
-      if (ours.has(of) && !ours.has(pid)) {
-        ours.add(pid);
-        grown = true;
-      }
-  }
-  ours.delete(String(process.pid));
-  return Object.fromEntries([...ours].map((pid) => [pid, times[pid]]));
-}
+// The CPU time of each of the browser's processes, in seconds: the whole browser's cost, where
+// the page's main thread is one part.
+const browserCpu = descendantCpu;
 
 // The CPU share over what `during` does: the page's main thread's, and the whole browser's
 // (the processes alive throughout).
