@@ -1,4 +1,4 @@
-// The headless display. The program's clock moves only in delay; the typist's tokens are
+// The headless display. Its clock moves only in the program's waits; the typist's tokens are
 // carried out when the program's clock has reached their time at one of its waits, or at once
 // when it waits for a key that has not been typed yet. A key token hands control back to the
 // program before the next token is looked at, so each key is acted on before what follows it.
@@ -42,15 +42,17 @@ class HeadlessDisplay final : public Display {
     bool wait(std::int64_t until_us, bool for_key) {
         // A read that finds a code already typed does not wait: the typist looks on only once
         // the program has taken what it typed (the second code of an arrow key included).
-        if (for_key && keyboard::waiting()) return true;
+        if (for_key && keyboard::wait_over()) return true;
         for (;;) {
             bool typed = false;
             while (!typed && next_ < tokens_.size() && tokens_[next_].at_us <= clock_)
                 typed = carry_out(tokens_[next_++]);
-            // The script is over and nothing it typed is left for the program: the run ends
-            // as closing the window would end it.
-            if (next_ == tokens_.size() && !keyboard::waiting()) end_run();
-            if (for_key ? keyboard::waiting() : clock_ >= until_us) return true;
+            // The script is over and nothing it typed is left for the program, or the machine
+            // is paused with no key left to go on: the run ends as closing the window would.
+            if (next_ == tokens_.size() && (!keyboard::waiting() || keyboard::paused())) end_run();
+            // A delay ends early when a pause begins, to be held where the program waits.
+            if (for_key ? keyboard::wait_over() : clock_ >= until_us || keyboard::paused())
+                return true;
             if (next_ == tokens_.size()) { // only keys already typed are left: the delay runs out
                 clock_ = until_us;
                 return true;

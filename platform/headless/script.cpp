@@ -60,6 +60,7 @@ std::optional<keyboard::Key> named_key(std::string_view name) {
         {page_down, {"pgdn", "pagedown"}},
         {insert, {"ins", "insert"}},
         {del, {"del", "delete"}},
+        {pause_key, {"pause"}},
     };
     for (const auto& entry : named)
         if (std::any_of(std::begin(entry.names), std::end(entry.names),

@@ -36,7 +36,7 @@ Parsed parse(const std::string& list);
 
 // The key that a key name stands for: enter (return), esc (escape), tab, backspace, space, up,
 // down, left, right, home, end, pgup (pageup), pgdn (pagedown), ins (insert), del (delete),
-// f1 ... f10, in any case.
+// f1 ... f10, pause, in any case.
 std::optional<keyboard::Key> named_key(std::string_view name);
 
 // Text from the command line made safe to show in a message: control characters and bytes that

@@ -12,14 +12,15 @@ bool wait_live(LiveScreen& screen, const video::Presenter& presenter, std::int64
         screen.take_events();
         // A key already typed is read without waiting: the screen is still on its way to the
         // next frame, which the program's next real wait shows.
-        if (for_key && keyboard::waiting()) return true;
+        if (for_key && keyboard::wait_over()) return true;
         const std::int64_t t = screen.now();
         std::int64_t present_at = presenter.next_present(t);
         if (present_at <= t) {
             screen.present(t);
             present_at = presenter.next_present(t);
         }
-        if (for_key ? keyboard::waiting() : t >= until_us) return true;
+        // A delay ends early when a pause begins, to be held where the program waits.
+        if (for_key ? keyboard::wait_over() : t >= until_us || keyboard::paused()) return true;
         screen.sleep(for_key ? INT64_MAX : until_us, present_at);
     }
 }

@@ -166,7 +166,7 @@ class WebDisplay final : public Display, private live::LiveScreen {
     // finds a key already typed is no wait.
     bool wait_on_own_clock(std::int64_t until_us, bool for_key) {
         for (;;) {
-            if (for_key && keyboard::waiting()) return true;
+            if (for_key && keyboard::wait_over()) return true;
             const auto stop = static_cast<std::int64_t>(std::llround(js_stop_ms() * 1000));
             if (clock_ >= stop) {
                 present(clock_);
@@ -174,7 +174,7 @@ class WebDisplay final : public Display, private live::LiveScreen {
                 js_halt(static_cast<double>(clock_) / 1000, for_key ? 1 : 0);
                 continue;
             }
-            if (!for_key && clock_ >= until_us) return true;
+            if (!for_key && (clock_ >= until_us || keyboard::paused())) return true;
             if (!for_key && until_us <= stop) {
                 clock_ = until_us;
                 return true;

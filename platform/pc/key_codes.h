@@ -29,6 +29,11 @@ inline constexpr keyboard::Key page_down{81, true};
 inline constexpr keyboard::Key insert{82, true};
 inline constexpr keyboard::Key del{83, true};
 
+// The Pause key. The BIOS gives getch no code for it: it pauses the machine until the next key
+// (see keyboard::press). It stands here as the extended code of its scan code, 69, which no key
+// gives getch, so that the key list and the displays can type it as any other key.
+inline constexpr keyboard::Key pause_key{69, true};
+
 // F1 ... F10, n from 1 to 10: scan codes 59 ... 68.
 constexpr keyboard::Key f(int n) {
     return {58 + n, true};

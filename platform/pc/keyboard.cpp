@@ -2,10 +2,13 @@
 #include "pc/keyboard.h"
 
 #include "pc/display.h"
+#include "pc/key_codes.h"
 #include "pc/timer.h"
 #include "platform.h"
 #include "process/ending.h"
 #include "process/report.h"
+
+#include <utility>
 
 namespace keyboard {
 namespace {
@@ -36,6 +39,17 @@ void tell_at_the_end() {
 
 void press(Key key) {
     pc::KeyBuffer& b = pc::machine.keyboard;
+    // The PC's handler waits in the interrupt, the program held wherever it was, until a key
+    // comes; the displays' waits hold the program here (timer.cpp) and take that key.
+    if (b.paused) {
+        go_on();
+        return;
+    }
+    if (key.code == key_codes::pause_key.code && key.extended == key_codes::pause_key.extended) {
+        b.paused = true;
+        b.paused_at = host::display().now();
+        return;
+    }
     if (b.count >= b.keys.size()) {
         if (b.dropped.value++ == 0) tell_at_the_end();
         return;
@@ -65,6 +79,32 @@ int next_code() {
         return 0;
     }
     return key.code;
+}
+
+void go_on() {
+    pc::KeyBuffer& b = pc::machine.keyboard;
+    if (!b.paused) return;
+    b.paused = false;
+    b.resumed = true;
+    b.paused_us += host::display().now() - b.paused_at;
+}
+
+bool paused() {
+    return pc::machine.keyboard.paused;
+}
+
+bool wait_over() {
+    const pc::KeyBuffer& b = pc::machine.keyboard;
+    return !b.paused && (b.resumed || waiting());
+}
+
+bool take_resumed() {
+    return std::exchange(pc::machine.keyboard.resumed, false);
+}
+
+std::int64_t paused_us(std::int64_t now) {
+    const pc::KeyBuffer& b = pc::machine.keyboard;
+    return b.paused_us + (b.paused ? now - b.paused_at : 0);
 }
 
 std::size_t queued() {

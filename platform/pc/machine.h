@@ -175,6 +175,14 @@ struct KeyBuffer {
     int second_code = -1;
     // Keys dropped on a full buffer since the program last read, told once (keyboard.cpp).
     SharedCount dropped;
+    // The Pause key, as the BIOS keyboard handler keeps it: paused from the Pause key to the
+    // next key, which is not queued. The program's clock does not run meanwhile: paused_us is
+    // the display's time spent paused before, paused_at the display's moment this pause began,
+    // and resumed says a pause has ended since the program's clock last held for one.
+    bool paused = false;
+    bool resumed = false;
+    std::int64_t paused_at = 0;
+    std::int64_t paused_us = 0;
 };
 
 struct Machine {

@@ -19,21 +19,39 @@ bool cut_short() {
 
 } // namespace
 
+// The program's clock is the display's, less the time the machine spent paused.
 std::int64_t now() {
-    return host::display().now();
+    const std::int64_t t = host::display().now();
+    return t - keyboard::paused_us(t);
+}
+
+// The display's moment at which the program's clock, going on, reaches t.
+std::int64_t display_time(std::int64_t t) {
+    return t + keyboard::paused_us(host::display().now());
+}
+
+void hold_while_paused() {
+    while (keyboard::paused()) {
+        keyboard::take_resumed();
+        // A display from which no key can come any more lets the program go on.
+        if (!host::display().wait_for_key()) keyboard::go_on();
+    }
+    keyboard::take_resumed();
 }
 
 // A read always lets the display look first (a window takes its events), though a display
 // returns at once when a code is already waiting.
 bool wait_for_key() {
     do {
+        hold_while_paused();
         if (!host::display().wait_for_key()) return false;
-    } while (!keyboard::waiting());
+    } while (!keyboard::waiting() || keyboard::paused());
     return true;
 }
 
 void poll() {
-    host::display().wait_until(now());
+    hold_while_paused();
+    host::display().wait_until(host::display().now());
 }
 
 void keys_cut_delays(bool on) {
@@ -45,6 +63,11 @@ void keys_cut_delays(bool on) {
 void delay(unsigned milliseconds) {
     const std::int64_t until = timer::now() + static_cast<std::int64_t>(milliseconds) * 1000;
     // Looked at before each wait: a key typed during one ends the delays after it. The display
-    // is not asked either: a delay cut short shows nothing and takes no keys.
-    while (timer::now() < until && !timer::cut_short()) host::display().wait_until(until);
+    // is not asked either: a delay cut short shows nothing and takes no keys. A pause begun
+    // during a wait ends it; the delay goes on after the pause for the time it had left.
+    for (;;) {
+        timer::hold_while_paused();
+        if (timer::now() >= until || timer::cut_short()) return;
+        host::display().wait_until(timer::display_time(until));
+    }
 }

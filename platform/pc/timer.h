@@ -6,10 +6,19 @@
 
 namespace timer {
 
-// The program's clock, in microseconds since the start.
+// The program's clock, in microseconds since the start: the display's, which does not stop,
+// less the time the machine spent paused (keyboard::press).
 std::int64_t now();
 
-// Waits until a code is waiting for getch; false when no key can ever come.
+// The display's moment at which the program's clock reaches t, if no pause comes first.
+std::int64_t display_time(std::int64_t t);
+
+// While the machine is paused, waits for the key that ends the pause; the program's clock does
+// not run meanwhile. Every wait of the program begins here.
+void hold_while_paused();
+
+// Waits until a code is waiting for getch (and the machine is not paused); false when no key
+// can ever come.
 bool wait_for_key();
 
 // Lets the display show the screen and take the keys typed meanwhile, without waiting.

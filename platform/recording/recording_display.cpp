@@ -2,6 +2,7 @@
 // the end of the run, by return, exit or signal, finishes the recording.
 #include "recording/recording_display.h"
 
+#include "pc/keyboard.h"
 #include "process/ending.h"
 #include "process/report.h"
 
@@ -53,7 +54,8 @@ class RecordingDisplay final : public Display {
     std::int64_t now() override { return r_->shown->now(); }
 
     bool wait_for_key() override {
-        if (!r_->pass_only) {
+        // The machine held by a pause is no read of the program's: a pass goes on after it.
+        if (!r_->pass_only || keyboard::paused()) {
             sample();
         } else if (r_->recorder->sampled()) {
             // The pass is over: what the program draws now is not part of it.

@@ -34,9 +34,9 @@ const char usage[] =
 constexpr char key_tokens[] =
     "                      a key name, in any case: enter (return) esc (escape) tab\n"
     "                      backspace space up down left right home end pgup (pageup)\n"
-    "                      pgdn (pagedown) ins (insert) del (delete) f1 ... f10\n"
+    "                      pgdn (pagedown) ins (insert) del (delete) f1 ... f10 pause\n"
     "                      or one printable character: type it (Ukrainian і, І as i, I)\n"
-    "                      wait:MS     wait MS milliseconds of the program's time\n"
+    "                      wait:MS     wait MS milliseconds (a pause's as well)\n"
     "                      shot:PATH   save the screen as PNG\n"
     "                      dump:PATH   save the screen as text\n";
 
@@ -49,6 +49,8 @@ const char keys_and_statuses[] =
     "  animation      any key ends it when its pass is over (at once with --quick),\n"
     "                 then reaches the menu\n"
     "  legend page    any key: back to the menu\n"
+    "  any screen     Pause stops the program and its clock until the next key, which goes\n"
+    "                 no further, as on the PC\n"
     "  window         F1 says in English what the screen says (F1 or Esc: away),\n"
     "                 F11 or Alt+Enter switches full screen, F12 saves a screenshot;\n"
     "                 a click on a text page or a menu item types its keys\n"

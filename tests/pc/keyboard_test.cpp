@@ -1,7 +1,9 @@
 // The keyboard buffer: order, extended keys as two codes, and what happens when it is full.
 #include "support/test_display.h"
 
+#include "pc/key_codes.h"
 #include "pc/keyboard.h"
+#include "pc/timer.h"
 #include "platform.h"
 #include "process/ending.h"
 
@@ -80,3 +82,48 @@ TEST(KeyboardDeathTest, AFloodStillUnreadIsToldAtTheEndOfTheRun) {
 }
 
 } // namespace
+
+// The Pause key as the PC's keyboard handler takes it: neither it nor the key after it reaches
+// the buffer, and the program's clock stands still between them.
+TEST(Pause, NeitherPauseNorTheKeyEndingItIsQueuedAndTheClockStandsStillBetween) {
+    TestDisplay& d = fresh_machine();
+    keyboard::press({'a', false});
+    d.clock_us = 2'000'000;
+    keyboard::press(key_codes::pause_key);
+    EXPECT_TRUE(keyboard::paused());
+    EXPECT_FALSE(keyboard::wait_over()) << "a key typed before the pause waits for its end";
+    d.clock_us = 12'000'000;
+    EXPECT_EQ(timer::now(), 2'000'000) << "the program's clock does not run while paused";
+    keyboard::press({'b', false});
+    EXPECT_FALSE(keyboard::paused());
+    EXPECT_TRUE(keyboard::take_resumed());
+    EXPECT_FALSE(keyboard::take_resumed()) << "the end of a pause is told once";
+    EXPECT_EQ(keyboard::queued(), 1u);
+    EXPECT_EQ(getch(), 'a') << "the key that ended the pause is not the program's";
+    d.clock_us = 12'500'000;
+    EXPECT_EQ(timer::now(), 2'500'000);
+    EXPECT_EQ(timer::display_time(3'000'000), 13'000'000);
+}
+
+TEST(Pause, PauseWhilePausedGoesOnAndEachPauseAddsItsTime) {
+    TestDisplay& d = fresh_machine();
+    for (const std::int64_t at : {1'000'000, 5'000'000}) {
+        d.clock_us = at;
+        keyboard::press(key_codes::pause_key);
+        d.clock_us = at + 1'000'000;
+        keyboard::press(key_codes::pause_key); // any key goes on, Pause too
+        EXPECT_FALSE(keyboard::paused());
+    }
+    EXPECT_EQ(timer::now(), 4'000'000);
+    EXPECT_EQ(keyboard::queued(), 0u);
+}
+
+// A display from which no key can come any more does not leave the program paused for ever.
+TEST(Pause, ADelayGoesOnWhenNoKeyCanEndThePause) {
+    TestDisplay& d = fresh_machine();
+    d.clock_us = 1'000'000;
+    keyboard::press(key_codes::pause_key);
+    delay(100);
+    EXPECT_FALSE(keyboard::paused());
+    EXPECT_EQ(timer::now(), 1'100'000);
+}
