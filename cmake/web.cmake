@@ -8,6 +8,9 @@ include(CTest)
 set(NATIVE_DIR ${CMAKE_BINARY_DIR}/native)
 set(NATIVE_RUN_DIR ${NATIVE_DIR}/run)
 set(DATA_FILES ${NATIVE_RUN_DIR}/vga.drv ${NATIVE_RUN_DIR}/191.bmp ${NATIVE_RUN_DIR}/58.bmp)
+# The flows' stretches, made by the native tools as well.
+set(GENERATED_DIR ${NATIVE_DIR}/generated)
+set(FLOW_STRETCHES ${GENERATED_DIR}/flow_stretches.h)
 find_program(NPP_NATIVE_CXX NAMES g++ c++ clang++ REQUIRED NO_CMAKE_FIND_ROOT_PATH)
 if(BUILD_TESTING)
   set(native_data_only OFF)
@@ -21,7 +24,7 @@ ExternalProject_Add(native
     -DNPP_DATA_ONLY=${native_data_only} $<$<NOT:$<BOOL:${native_data_only}>>:-DBUILD_TESTING=OFF>
   INSTALL_COMMAND ""
   BUILD_ALWAYS ON # its own build knows whether the tools changed
-  BUILD_BYPRODUCTS ${DATA_FILES})
+  BUILD_BYPRODUCTS ${DATA_FILES} ${FLOW_STRETCHES})
 
 # The same layers as the native build, as the page needs them: its display in place of the
 # others.

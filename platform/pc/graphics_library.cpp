@@ -23,6 +23,8 @@ constexpr int vga_hi = 2; // 640 x 480 x 16, the mode that detection picks on a 
 constexpr pc::GraphicsLibrary& lib = pc::machine.graphics;
 constexpr vga::Adapter& screen = pc::machine.video;
 
+pc::LineWatch line_watch = nullptr;
+
 [[gnu::always_inline]] inline bool drawing() {
     return screen.mode == vga::Mode::graphics;
 }
@@ -188,8 +190,13 @@ void putpixel(int x, int y, int color) {
 
 // Bresenham's line from the first point to the second, both included; points off the screen
 // are left out one by one, so a clipped line keeps the pixels of the whole one.
+void pc::watch_lines(LineWatch watch) {
+    line_watch = watch;
+}
+
 void line(int x1, int y1, int x2, int y2) {
     if (!drawing()) return;
+    if (line_watch) line_watch(lib.color, x1, y1, x2, y2);
     if (y1 == y2 && y1 >= 0 && y1 < vga::height) { // the diagram's lines are level or upright
         fill(std::min(x1, x2), y1, std::max(x1, x2), y1, lib.color);
         return;

@@ -196,6 +196,12 @@ struct Machine {
 // reach its screen.
 extern constinit Machine machine;
 
+// A display that tells what the screen shows watches the lines the program draws: the flows'
+// stretches are told apart by the first line each one lights (video/flow_stretch). The watch
+// is the display's, not the machine's: a reset leaves it in place.
+using LineWatch = void (*)(int color, int x1, int y1, int x2, int y2);
+void watch_lines(LineWatch watch);
+
 // Back to the state the machine is switched on in: text mode 3, a blank screen, no driver
 // loaded, no graphics, nothing typed.
 void reset();

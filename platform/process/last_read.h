@@ -11,4 +11,7 @@ void note(const char* path);
 // The name it last opened so, as it gave it; empty before any.
 const char* name();
 
+// How many files it has opened so: a picture read anew, even the same one, is a new count.
+unsigned long count();
+
 } // namespace last_read

@@ -9,8 +9,9 @@ namespace html_subset {
 namespace {
 
 const std::set<std::string> elements = {"section", "h2", "h3", "p", "ul", "ol", "li", "span", "b"};
-const std::set<std::string> attribute_names = {"data-screen", "data-chosen", "data-x", "data-y",
-                                               "class",       "lang",        "hidden", "value"};
+const std::set<std::string> attribute_names = {"data-screen", "data-chosen", "data-x",    "data-y",
+                                               "data-from",   "data-to",     "data-flow", "class",
+                                               "lang",        "hidden",      "value"};
 
 class Reader {
   public:
