@@ -11,6 +11,7 @@
 #include "process/ending.h"
 #include "process/last_read.h"
 #include "process/report.h"
+#include "video/flow_stretch.h"
 #include "video/presenter.h"
 #include "video/render.h"
 #include "video/scaler.h"
@@ -70,7 +71,10 @@ constexpr std::int64_t pointer_idle_us = 3'000'000;
 
 class WindowDisplay final : public live::LiveDisplay {
   public:
-    explicit WindowDisplay(const WindowOptions& options) : options_(options) {}
+    // The F1 panel tells the stretch of the flows under way on the diagram.
+    explicit WindowDisplay(const WindowOptions& options) : options_(options) {
+        flow_stretch::watch();
+    }
 
     bool detect() override {
         if (detected_ < 0) detected_ = sdl_start::start_video() ? 1 : 0;
@@ -361,7 +365,9 @@ class WindowDisplay final : public live::LiveDisplay {
         }
         // What the window shows of its own follows the screen; when that has changed, all is
         // drawn anew, the picture under it too.
-        const bool whole = overlay_.follow(screen_, window_w_, window_h_) || update.whole;
+        const bool whole =
+            overlay_.follow(screen_, flow_stretch::under_way(), window_w_, window_h_) ||
+            update.whole;
         SDL_Surface* drawn = canvas_ ? canvas_ : surface_;
         if (SDL_MUSTLOCK(drawn)) SDL_LockSurface(drawn);
         const scaler::Target target{drawn->pixels, drawn->pitch, drawn->w, drawn->h,
