@@ -53,6 +53,7 @@ const char keys_and_statuses[] =
     "                 no further, as on the PC\n"
     "  window         F1 says in English what the screen says (F1 or Esc: away),\n"
     "                 F11 or Alt+Enter switches full screen, F12 saves a screenshot;\n"
+    "                 Pause: \"paused\" in the title until the next key;\n"
     "                 a click on a text page or a menu item types its keys\n"
     "  terminal       Ctrl+C ends the run, as SIGINT does\n"
     "\n"

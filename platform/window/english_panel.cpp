@@ -1,5 +1,6 @@
-// The English panel laid out: each block of the screen's words wrapped at blanks into lines of
-// monospaced cells, list items hanging after their marker, then drawn.
+// The English panel laid out: the caption of the stretch under way, then each block of the
+// screen's words, wrapped at blanks into lines of monospaced cells, list items hanging after
+// their marker; then drawn.
 #include "window/english_panel.h"
 
 #include "english_text.h"
@@ -56,6 +57,12 @@ void append(std::vector<Cell>& cells, std::string_view utf8, std::uint32_t colou
     std::transform(text.begin(), text.end(), std::back_inserter(cells), [&](char32_t u) {
         return Cell{u, colour, bold};
     });
+}
+
+std::vector<Cell> cells_of(std::string_view utf8, std::uint32_t colour, bool bold) {
+    std::vector<Cell> cells;
+    append(cells, utf8, colour, bold);
+    return cells;
 }
 
 // The block's words as cells, in their colours.
@@ -133,6 +140,18 @@ std::vector<std::vector<Cell>> wrapped(const std::vector<Cell>& marker,
     return lines;
 }
 
+// A stretch's caption in lines of at most `columns` cells: "Now:" and the English, the
+// Ukrainian below it, both hanging after the word.
+std::vector<std::vector<Cell>> caption_lines(const flow_stretch::Stretch& s, int columns) {
+    const std::vector<Cell> now = cells_of("Now: ", bright, true);
+    std::vector<std::vector<Cell>> lines = wrapped(now, cells_of(s.en, bright, false), columns);
+    std::vector<std::vector<Cell>> below =
+        wrapped(std::vector<Cell>(now.size()), cells_of(s.uk, ukrainian, false), columns);
+    lines.insert(lines.end(), std::make_move_iterator(below.begin()),
+                 std::make_move_iterator(below.end()));
+    return lines;
+}
+
 // The gap above a block, in lines: more above a heading, little between a list's items.
 double gap_above(Kind kind) {
     switch (kind) {
@@ -158,11 +177,26 @@ const english_text::Screen* words_for(shown_screen::Kind kind) {
     return s == std::end(english_text::screens) ? nullptr : s;
 }
 
-// The screen's words laid out in lines of `columns` cells of the font, the note below them.
-Text laid_out(const shown_screen::Screen& screen, const panel_text::Font& font, int columns) {
+// The screen's words laid out in lines of `columns` cells of the font, the caption of the
+// stretch under way above them, the note below them.
+Text laid_out(const shown_screen::Screen& screen, const flow_stretch::Stretch* now,
+              const panel_text::Font& font, int columns) {
     Text text;
     const int line = font.line_height();
     double y = 0;
+    if (now) {
+        // As many lines as the round's longest caption takes: the words below stay where they
+        // are, in letters of one size, as the stretches go by.
+        std::size_t most = 0;
+        for (const flow_stretch::Stretch& s : flow_stretch::all)
+            most = std::max(most, caption_lines(s, columns).size());
+        std::vector<std::vector<Cell>> lines = caption_lines(*now, columns);
+        for (auto& cells : lines) {
+            text.lines.push_back({static_cast<int>(y), std::move(cells)});
+            y += line;
+        }
+        y += static_cast<double>(most - lines.size()) * line;
+    }
     const auto add = [&](const english_text::Block& b) {
         if (b.when_chosen && screen.chosen == 0) return;
         if (!text.lines.empty()) y += gap_above(b.kind) * line;
@@ -188,14 +222,15 @@ struct Choice {
 
 // The largest font whose lines are no taller than `tallest` and with which the words fit in
 // width x height less the padding, or the smallest when none does.
-Choice largest_fitting(const shown_screen::Screen& screen, int width, int height, int tallest) {
+Choice largest_fitting(const shown_screen::Screen& screen, const flow_stretch::Stretch* now,
+                       int width, int height, int tallest) {
     const std::vector<panel_text::Font>& fonts = panel_text::fonts();
     for (auto f = fonts.rbegin(); f != fonts.rend(); ++f) {
         if (f->line_height() > tallest && f != fonts.rend() - 1) continue;
         const int columns =
             std::clamp((width - 2 * f->cell_width()) / f->cell_width(), 1, most_columns);
         if (columns < least_columns && f != fonts.rend() - 1) continue;
-        Text text = laid_out(screen, *f, columns);
+        Text text = laid_out(screen, now, *f, columns);
         if (text.height + f->line_height() <= height) return {*f, columns, std::move(text), true};
         if (f == fonts.rend() - 1) return {*f, columns, std::move(text), false};
     }
@@ -234,9 +269,12 @@ Place place(int width, int height) {
     return {scaler::letterbox(width - panel, height), true, panel};
 }
 
-bool Panel::show(const shown_screen::Screen& screen, int width, int height) {
-    if (screen == screen_ && width == width_ && height == height_) return false;
+bool Panel::show(const shown_screen::Screen& screen, const flow_stretch::Stretch* now, int width,
+                 int height) {
+    if (screen.kind != shown_screen::Kind::diagram) now = nullptr;
+    if (screen == screen_ && now == now_ && width == width_ && height == height_) return false;
     screen_ = screen;
+    now_ = now;
     width_ = width;
     height_ = height;
     const Place where = place(width, height);
@@ -245,13 +283,13 @@ bool Panel::show(const shown_screen::Screen& screen, int width, int height) {
     int drawn_height = 0; // of the box, from its top: the rest is as its last row
     if (where.beside) {
         box_ = {width - where.panel_width, 0, where.panel_width, height};
-        c = largest_fitting(screen, box_.w, box_.h, tallest);
+        c = largest_fitting(screen, now, box_.w, box_.h, tallest);
         drawn_height = std::min(c.text.height + 2 * c.font.line_height(), box_.h);
     } else {
         // Over the picture, with a margin of it around, as wide and as high as its words.
         const int margin = where.view.w / 24;
         const int room = std::max(where.view.h - 2 * margin, 1);
-        c = largest_fitting(screen, std::max(where.view.w - 2 * margin, 1), room, tallest);
+        c = largest_fitting(screen, now, std::max(where.view.w - 2 * margin, 1), room, tallest);
         const int w = std::min(where.view.w - 2 * margin, (c.columns + 2) * c.font.cell_width());
         const int h = std::min(c.text.height + c.font.line_height(), room);
         box_ = {where.view.x + (where.view.w - w) / 2, where.view.y + (where.view.h - h) / 2,

@@ -51,9 +51,10 @@ void Overlay::point(int n, int x, int y) {
     changed_ = true;
 }
 
-bool Overlay::follow(const shown_screen::Screen& screen, int width, int height) {
+bool Overlay::follow(const shown_screen::Screen& screen, const flow_stretch::Stretch* now,
+                     int width, int height) {
     if (screen.kind != shown_screen::Kind::diagram && tip_n_ != 0) point(0, 0, 0);
-    if (panel_shown_ && panel_.show(screen, width, height)) changed_ = true;
+    if (panel_shown_ && panel_.show(screen, now, width, height)) changed_ = true;
     if (tip_n_ != 0 && (changed_ || height != height_)) {
         height_ = height;
         tip_ = number_tip::drawn(tip_n_, height);

@@ -4,6 +4,7 @@
 // it, wherever the picture was drawn anew under it.
 #pragma once
 
+#include "video/flow_stretch.h"
 #include "video/render.h"
 #include "video/scaler.h"
 #include "video/shown_screen.h"
@@ -34,9 +35,11 @@ class Overlay {
     void point(int n, int x, int y);
     bool tip_shown() const { return tip_n_ != 0; }
 
-    // Follows the screen shown in a window of width x height; true when what the overlay shows
-    // has changed since it was last drawn, so that all is to be drawn anew.
-    bool follow(const shown_screen::Screen& screen, int width, int height);
+    // Follows the screen shown in a window of width x height, and the stretch of the flows under
+    // way (none: nullptr); true when what the overlay shows has changed since it was last
+    // drawn, so that all is to be drawn anew.
+    bool follow(const shown_screen::Screen& screen, const flow_stretch::Stretch* now, int width,
+                int height);
 
     // Draws the overlay into the target: whole, or where it meets the boxes drawn anew.
     void draw(const scaler::Target& target, bool whole, const std::vector<scaler::Box>& drawn);

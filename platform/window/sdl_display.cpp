@@ -1,7 +1,7 @@
 // The display in a desktop window, through SDL2: the emulated screen scaled into the window's
 // own framebuffer at 4:3, the window's keys into the keyboard buffer, a click on the picture
 // as the keys it stands for, the window's own English panel and numbers' tip over or beside
-// the picture (overlay.h), and the one wait.
+// the picture (overlay.h), the title's notes (a pause among them), and the one wait.
 #include "window/sdl_display.h"
 
 #include "live/live_clock.h"
@@ -11,6 +11,7 @@
 #include "process/ending.h"
 #include "process/last_read.h"
 #include "process/report.h"
+#include "video/flow_stretch.h"
 #include "video/presenter.h"
 #include "video/render.h"
 #include "video/scaler.h"
@@ -70,7 +71,10 @@ constexpr std::int64_t pointer_idle_us = 3'000'000;
 
 class WindowDisplay final : public live::LiveDisplay {
   public:
-    explicit WindowDisplay(const WindowOptions& options) : options_(options) {}
+    // The F1 panel tells the stretch of the flows under way on the diagram.
+    explicit WindowDisplay(const WindowOptions& options) : options_(options) {
+        flow_stretch::watch();
+    }
 
     bool detect() override {
         if (detected_ < 0) detected_ = sdl_start::start_video() ? 1 : 0;
@@ -200,6 +204,8 @@ class WindowDisplay final : public live::LiveDisplay {
             if (!repeat) save_screen();
             return;
         }
+        // A Pause held down pauses once: each repeat would end the pause or begin it again.
+        if (key.sym == SDLK_PAUSE && repeat) return;
         if (const auto code = sdl_keys::from_key_press(key)) type(*code);
     }
 
@@ -278,11 +284,13 @@ class WindowDisplay final : public live::LiveDisplay {
                                     : title_note::not_saved(saved.why));
     }
 
-    // The title at time t, set when it changes.
+    // The title at time t, set when it changes. A pause says so over every other note: nothing
+    // else goes on until a key is pressed. The others are asked all the same, for when they
+    // change next (sleep).
     void update_title(std::int64_t t) {
         const char* hint = key_hint_.at(t, keyboard::queued());
         const char* note = note_.at(t);
-        const char* title = note ? note : hint;
+        const char* title = keyboard::paused() ? title_note::paused : note ? note : hint;
         if (title == title_) return;
         // SDL's would garble it on X11, and lose memory doing so.
         if (!x11_window::set_title(title)) SDL_SetWindowTitle(window_, title);
@@ -357,7 +365,9 @@ class WindowDisplay final : public live::LiveDisplay {
         }
         // What the window shows of its own follows the screen; when that has changed, all is
         // drawn anew, the picture under it too.
-        const bool whole = overlay_.follow(screen_, window_w_, window_h_) || update.whole;
+        const bool whole =
+            overlay_.follow(screen_, flow_stretch::under_way(), window_w_, window_h_) ||
+            update.whole;
         SDL_Surface* drawn = canvas_ ? canvas_ : surface_;
         if (SDL_MUSTLOCK(drawn)) SDL_LockSurface(drawn);
         const scaler::Target target{drawn->pixels, drawn->pitch, drawn->w, drawn->h,

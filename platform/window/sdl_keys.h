@@ -16,8 +16,9 @@
 namespace sdl_keys {
 
 // A key press that getch sees as a key of its own: Enter, Esc, Backspace, Tab, the editing and
-// arrow keys, F1 to F10, Ctrl with a letter. Printable characters are left to text input,
-// which knows the keyboard layout (Shift, a Cyrillic layout, dead keys).
+// arrow keys, F1 to F10, Ctrl with a letter; and Pause, which the keyboard takes for itself
+// (keyboard::press). Printable characters are left to text input, which knows the keyboard
+// layout (Shift, a Cyrillic layout, dead keys).
 inline std::optional<keyboard::Key> from_key_press(const SDL_Keysym& key) {
     struct Named {
         SDL_Keycode sym;
@@ -25,13 +26,14 @@ inline std::optional<keyboard::Key> from_key_press(const SDL_Keysym& key) {
     };
     using namespace key_codes;
     static constexpr Named named[] = {
-        {SDLK_RETURN, enter},   {SDLK_KP_ENTER, enter},
-        {SDLK_ESCAPE, esc},     {SDLK_BACKSPACE, backspace},
-        {SDLK_UP, up},          {SDLK_DOWN, down},
-        {SDLK_LEFT, left},      {SDLK_RIGHT, right},
-        {SDLK_HOME, home},      {SDLK_END, end},
-        {SDLK_PAGEUP, page_up}, {SDLK_PAGEDOWN, page_down},
-        {SDLK_INSERT, insert},  {SDLK_DELETE, del},
+        {SDLK_RETURN, enter},    {SDLK_KP_ENTER, enter},
+        {SDLK_ESCAPE, esc},      {SDLK_BACKSPACE, backspace},
+        {SDLK_UP, up},           {SDLK_DOWN, down},
+        {SDLK_LEFT, left},       {SDLK_RIGHT, right},
+        {SDLK_HOME, home},       {SDLK_END, end},
+        {SDLK_PAGEUP, page_up},  {SDLK_PAGEDOWN, page_down},
+        {SDLK_INSERT, insert},   {SDLK_DELETE, del},
+        {SDLK_PAUSE, pause_key},
     };
     // With Num Lock off the keypad is a second set of arrow and editing keys, as on the PC;
     // with it on, its digits arrive as text.

@@ -1,6 +1,7 @@
 // The window's title for a few seconds after F12: where the screen went, or why it went
 // nowhere; the file's name is what a person looks for, and standard error may be out of sight.
-// Kept apart from the window, on the times it is given, so that a test can drive it.
+// Kept apart from the window, on the times it is given, so that a test can drive it. And the
+// title while the machine is paused, which wins over every other.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +29,10 @@ class Note {
     std::int64_t until_ = 0;
     std::string title_;
 };
+
+// The title while the machine is paused (keyboard::paused): a person who finds the diagram
+// standing still learns there why, and how it goes on.
+inline constexpr const char* paused = "npp-mnemo \u2014 paused: any key goes on";
 
 // The note for a screen saved to path, and for one that could not be saved, and why.
 std::string saved(const std::string& path);

@@ -1,11 +1,14 @@
 // The window's English panel under Xvfb, read as a person reads it: Tesseract's OCR of the
 // window. F1 shows the words of the page's panel for the screen shown, over the picture in a
-// 4:3 window and beside it in a wider one, the picture whole; F1 again, or Esc, puts it away
-// and the window shows the screen as it was, and that Esc never reaches the program.
+// 4:3 window and beside it in a wider one, the picture whole, on the diagram after the caption
+// of the flows' stretch under way; F1 again, or Esc, puts it away and the window shows the
+// screen as it was, and that Esc never reaches the program.
 #include "ocr.h"
 #include "window_fixture.h"
 
 #include "support/background.h"
+
+#include "flow_stretches.h"
 
 #include <gtest/gtest.h>
 
@@ -135,6 +138,54 @@ TEST_F(EnglishTest, TheDiagramsNumbersAndFlowsAndTheDiagramAsItWasAfter) {
     EXPECT_EQ(reads(window, diagram_words, diagram, flows), "");
     x->type(window, {"F1"});
     EXPECT_EQ(shows(window, diagram, flows), "") << "the diagram after a second F1";
+}
+
+// On the diagram the panel begins with "Now:" and the caption of the flows' stretch under way,
+// which follows the round: paused, it reads one stretch's, and once a key goes on, another's;
+// the panel keeps its place and size as the captions change.
+TEST_F(EnglishTest, OnTheDiagramThePanelSaysWhichStretchOfTheFlowsIsUnderWay) {
+    headless("x enter shot:" + (dir / "diagram.png").string() + " esc");
+    const Picture diagram = read_shot(dir / "diagram.png");
+    const unsigned long window = start();
+    ASSERT_NE(window, 0u) << "no window named npp-mnemo: " << program->err();
+    ASSERT_NO_FATAL_FAILURE(reach(window, 2));
+    x->type(window, {"F1"});
+    // The stretch whose caption follows "Now:" in the panel's words, or -1 for none or more
+    // than one.
+    std::string words;
+    Area own;
+    const auto stretch_read = [&] {
+        const Picture shown = x->capture(window);
+        own = differing(shown, diagram, flows);
+        words = own.w ? words_in(shown, own) : "";
+        int which = -1, found = 0;
+        for (int k = 0; k < static_cast<int>(std::size(flow_stretches::stretches)); ++k)
+            if (words_of(words).find(words_of(
+                    std::string("Now: ") + flow_stretches::stretches[k].en)) != std::string::npos) {
+                which = k;
+                ++found;
+            }
+        return found == 1 ? which : -1;
+    };
+    x->type(window, {"Pause"});
+    ASSERT_TRUE(x->wait_for_title(window, "npp-mnemo — paused: any key goes on", patience))
+        << "the title is " << x->title(window);
+    int first = -1;
+    ASSERT_TRUE(eventually([&] { return (first = stretch_read()) >= 0; }, patience))
+        << "no caption after \"Now:\" in: " << words;
+    const Area first_panel = own;
+    x->type(window, {"space"});
+    int next = -1;
+    EXPECT_TRUE(eventually([&] {
+        next = stretch_read();
+        return next >= 0 && next != first;
+    })) << "stretch "
+        << first + 1 << " all along, last read: " << words;
+    EXPECT_TRUE(own.x == first_panel.x && own.y == first_panel.y && own.w == first_panel.w &&
+                own.h == first_panel.h)
+        << "the panel moved from " << first_panel.x << "," << first_panel.y << ", " << first_panel.w
+        << " x " << first_panel.h << " to " << own.x << "," << own.y << ", " << own.w << " x "
+        << own.h;
 }
 
 // A full screen of 16:9, as a projector's.

@@ -45,8 +45,9 @@ std::string name_of(const ::testing::TestParamInfo<Press>& info) {
     return info.param.name;
 }
 
-// The named keys, the arrows whatever Num Lock and Ctrl say; the PC's F1 to F10 only (the
-// window takes F12 for its screenshot before it asks).
+// The named keys, the arrows whatever Num Lock and Ctrl say, Pause as the keyboard takes it
+// (key_codes::pause_key); the PC's F1 to F10 only (the window takes F12 for its screenshot
+// before it asks).
 const Press named[] = {
     {"Enter", SDLK_RETURN, plain(13)},
     {"KeypadEnter", SDLK_KP_ENTER, plain(13), KMOD_NUM},
@@ -62,6 +63,7 @@ const Press named[] = {
     {"PageDown", SDLK_PAGEDOWN, ext(81)},
     {"Insert", SDLK_INSERT, ext(82)},
     {"Delete", SDLK_DELETE, ext(83)},
+    {"Pause", SDLK_PAUSE, key_codes::pause_key},
     {"UpWithNumLock", SDLK_UP, ext(72), KMOD_NUM},
     {"CtrlLeft", SDLK_LEFT, ext(75), KMOD_LCTRL},
     {"F11", SDLK_F11, none},

@@ -1,7 +1,8 @@
 // Makes the window's English panel from the page's (web/english.html): its words, screen by
-// screen, as a header of C++ data, and the glyphs of those words from Debian's Terminus console
-// fonts, at each size the window may draw them, as another. One source of the words for the page
-// and the window; the build fails on anything in it that the window could not show.
+// screen, as a header of C++ data, and the glyphs of those words and of the flows' captions
+// (which mkflows makes into flow_stretches.h) from Debian's Terminus console fonts, at each size
+// the window may draw them, as another. One source of the words for the page and the window;
+// the build fails on anything in it that the window could not show.
 //   mkenglish ENGLISH.html TEXT.h FONT.h REGULAR.psf.gz,BOLD.psf.gz ...
 #include "html_subset.h"
 #include "psf_font.h"
@@ -215,6 +216,12 @@ void code_points(const std::string& s, std::set<char32_t>& into) {
     }
 }
 
+// Every code point of the text within an element, at any depth.
+void code_points_within(const Node& n, std::set<char32_t>& into) {
+    code_points(n.text, into);
+    for (const Node& c : n.children) code_points_within(c, into);
+}
+
 std::string text_header(const std::vector<Screen>& screens, const Block& note,
                         const std::vector<Number>& numbers,
                         const std::vector<std::string>& chosen_names) {
@@ -344,7 +351,7 @@ int main(int argc, char** argv) {
     std::string why;
     if (!html_subset::templates(html.str(), templates, why))
         fail(std::string(argv[1]) + ": " + why);
-    for (const char* id : {"english-screens", "english-numbers", "english-note"})
+    for (const char* id : {"english-screens", "english-numbers", "english-note", "english-flows"})
         if (!templates.count(id)) fail(std::string(argv[1]) + ": no template " + id);
 
     const std::vector<Number> numbers = numbers_of(templates["english-numbers"]);
@@ -359,8 +366,8 @@ int main(int argc, char** argv) {
     if (note.size() != 1 || note[0].tag != "p") fail("the note is one paragraph");
     const Block note_block{"note", 0, 0, false, runs_of(note[0])};
 
-    // Every character of the words, the printable ASCII the panel and the tip may add to them,
-    // and the bullet, ellipsis, marker and dash they put beside them.
+    // Every character of the words and of the flows' captions, the printable ASCII the panel and
+    // the tip may add to them, and the bullet, ellipsis, marker and dash they put beside them.
     std::set<char32_t> used;
     for (char32_t u = 0x20; u < 0x7F; ++u) used.insert(u);
     for (const char32_t u : {U'\u2022', U'\u2026', U'\u25B8', U'\u2014'}) used.insert(u);
@@ -369,6 +376,9 @@ int main(int argc, char** argv) {
             for (const Run& r : b.runs) code_points(r.text, used);
     for (const Run& r : note_block.runs) code_points(r.text, used);
     for (const Number& n : numbers) code_points(n.uk + n.en, used);
+    code_points_within(templates["english-flows"], used);
+    // The line breaks and indents between the template's elements are drawn by no one.
+    used.erase(used.begin(), used.lower_bound(U' '));
 
     std::vector<std::pair<std::string, std::string>> faces;
     for (int i = 4; i < argc; ++i) {
