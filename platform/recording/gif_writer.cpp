@@ -19,7 +19,8 @@ std::size_t at(int x, int y) {
 // A frame's colours as GIF indices: into the global table when it holds them all, else into
 // a table of the frame's own.
 struct Coded {
-    std::vector<GifPixelType> pixels; // row by row
+    std::vector<GifPixelType> pixels; // of the picture's rectangle, row by row
+    std::vector<GifPixelType> band;   // of the band, when the frame has it
     std::vector<GifColorType> local;  // empty when the global table serves
 };
 
@@ -37,18 +38,29 @@ int distance(std::uint32_t a, std::uint32_t b) {
     return d;
 }
 
-Coded code_colours(const std::vector<std::uint32_t>& picture, const vga::Rect& r,
-                   const std::array<std::uint32_t, 16>& global) {
-    std::vector<std::uint32_t> colours; // sorted, each once
-    std::uint32_t previous = picture[at(r.left, r.top)] ^ 1;
+// Each pixel of the rectangle r of the picture (none when r is empty), row by row, then each of
+// the band's, when given.
+template <typename Each>
+void each_pixel(const std::vector<std::uint32_t>& picture, const vga::Rect& r,
+                const std::vector<std::uint32_t>* band, Each each) {
     for (int y = r.top; y <= r.bottom; ++y)
-        for (int x = r.left; x <= r.right; ++x) {
-            const std::uint32_t c = picture[at(x, y)];
-            if (c == previous) continue;
-            previous = c;
-            const auto it = std::lower_bound(colours.begin(), colours.end(), c);
-            if (it == colours.end() || *it != c) colours.insert(it, c);
-        }
+        for (int x = r.left; x <= r.right; ++x) each(picture[at(x, y)]);
+    if (band)
+        for (const std::uint32_t c : *band) each(c);
+}
+
+Coded code_colours(const std::vector<std::uint32_t>& picture, const vga::Rect& r,
+                   const std::vector<std::uint32_t>* band,
+                   const std::array<std::uint32_t, 16>& global) {
+    const std::uint32_t first = r.empty() ? band->front() : picture[at(r.left, r.top)];
+    std::vector<std::uint32_t> colours; // sorted, each once
+    std::uint32_t previous = first ^ 1;
+    each_pixel(picture, r, band, [&](std::uint32_t c) {
+        if (c == previous) return;
+        previous = c;
+        const auto it = std::lower_bound(colours.begin(), colours.end(), c);
+        if (it == colours.end() || *it != c) colours.insert(it, c);
+    });
     // Each colour's index, in the order of `colours`.
     std::vector<GifPixelType> index(colours.size());
     bool global_holds_all = true;
@@ -78,21 +90,28 @@ Coded code_colours(const std::vector<std::uint32_t>& picture, const vga::Rect& r
             if (k < kept) coded.local[k] = gif_colour(colours[k]);
         }
     }
-    coded.pixels.reserve(static_cast<std::size_t>(r.right - r.left + 1) *
-                         static_cast<std::size_t>(r.bottom - r.top + 1));
-    previous = picture[at(r.left, r.top)];
-    GifPixelType previous_index = index[static_cast<std::size_t>(
-        std::lower_bound(colours.begin(), colours.end(), previous) - colours.begin())];
-    for (int y = r.top; y <= r.bottom; ++y)
-        for (int x = r.left; x <= r.right; ++x) {
-            const std::uint32_t c = picture[at(x, y)];
-            if (c != previous) {
-                previous = c;
-                previous_index = index[static_cast<std::size_t>(
-                    std::lower_bound(colours.begin(), colours.end(), c) - colours.begin())];
-            }
-            coded.pixels.push_back(previous_index);
+    const auto index_of = [&](std::uint32_t c) {
+        return index[static_cast<std::size_t>(std::lower_bound(colours.begin(), colours.end(), c) -
+                                              colours.begin())];
+    };
+    std::size_t picture_left =
+        r.empty() ? 0 : static_cast<std::size_t>(r.width()) * static_cast<std::size_t>(r.height());
+    coded.pixels.reserve(picture_left);
+    if (band) coded.band.reserve(band->size());
+    previous = first;
+    GifPixelType previous_index = index_of(first);
+    each_pixel(picture, r, band, [&](std::uint32_t c) {
+        if (c != previous) {
+            previous = c;
+            previous_index = index_of(c);
         }
+        if (picture_left > 0) {
+            --picture_left;
+            coded.pixels.push_back(previous_index);
+        } else {
+            coded.band.push_back(previous_index);
+        }
+    });
     return coded;
 }
 
@@ -101,7 +120,7 @@ Coded code_colours(const std::vector<std::uint32_t>& picture, const vga::Rect& r
 struct Writer::State {
     output_file::Stream* out = nullptr;
     std::array<std::uint32_t, 16> global{};
-    int scale = 1;
+    int scale = 1, band_rows = 0;
     GifFileType* gif = nullptr;
 
     ~State() {
@@ -127,11 +146,12 @@ Writer::~Writer() = default;
 
 std::unique_ptr<Writer> Writer::start(output_file::Stream& out,
                                       const std::array<std::uint32_t, 16>& global, bool loop,
-                                      int scale, std::string& error) {
+                                      int scale, int band_rows, std::string& error) {
     auto s = std::make_unique<State>();
     s->out = &out;
     s->global = global;
     s->scale = scale;
+    s->band_rows = band_rows;
     int err = 0;
     s->gif = EGifOpen(s.get(), State::output, &err);
     if (!s->gif) {
@@ -143,8 +163,8 @@ std::unique_ptr<Writer> Writer::start(output_file::Stream& out,
     std::array<GifColorType, 16> colours{};
     for (std::size_t c = 0; c < colours.size(); ++c) colours[c] = gif_colour(global[c]);
     ColorMapObject* map = GifMakeMapObject(16, colours.data());
-    const bool ok =
-        map && EGifPutScreenDesc(gif, width * scale, height * scale, 8, 0, map) == GIF_OK;
+    const bool ok = map && EGifPutScreenDesc(gif, width * scale, height * scale + band_rows, 8, 0,
+                                             map) == GIF_OK;
     GifFreeMapObject(map);
     if (!ok) {
         s->failed(error);
@@ -164,8 +184,8 @@ std::unique_ptr<Writer> Writer::start(output_file::Stream& out,
     return std::unique_ptr<Writer>(new Writer(std::move(s)));
 }
 
-bool Writer::put(const std::vector<std::uint32_t>& picture, const vga::Rect& r, int delay_cs,
-                 std::string& error) {
+bool Writer::put(const std::vector<std::uint32_t>& picture, const vga::Rect& r,
+                 const std::vector<std::uint32_t>* band, int delay_cs, std::string& error) {
     GifFileType* gif = s_->gif;
     GraphicsControlBlock control{};
     control.DisposalMode = DISPOSE_DO_NOT;
@@ -176,7 +196,10 @@ bool Writer::put(const std::vector<std::uint32_t>& picture, const vga::Rect& r, 
     const auto length = static_cast<int>(EGifGCBToExtension(&control, extension));
     if (EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, length, extension) != GIF_OK)
         return s_->failed(error);
-    Coded coded = code_colours(picture, r, s_->global);
+    // A frame is one rectangle: with the band, the picture's part of it spans the width and
+    // goes down to the band.
+    const vga::Rect p = band && !r.empty() ? vga::Rect{0, r.top, width - 1, height - 1} : r;
+    Coded coded = code_colours(picture, p, band, s_->global);
     ColorMapObject* map = nullptr;
     if (!coded.local.empty()) {
         map = GifMakeMapObject(static_cast<int>(coded.local.size()), coded.local.data());
@@ -185,16 +208,18 @@ bool Writer::put(const std::vector<std::uint32_t>& picture, const vga::Rect& r, 
             return false;
         }
     }
-    const int w = r.right - r.left + 1, h = r.bottom - r.top + 1;
+    const int n = s_->scale;
+    const int w = p.empty() ? 0 : p.width(), h = p.empty() ? 0 : p.height();
+    const int band_rows = band ? s_->band_rows : 0;
     // giflib keeps a copy of the last image's own table, and forgets it without freeing it
     // when an image without one follows: it is freed here first.
     if (!map && gif->Image.ColorMap) {
         GifFreeMapObject(gif->Image.ColorMap);
         gif->Image.ColorMap = nullptr;
     }
-    const int n = s_->scale;
     const bool ok =
-        EGifPutImageDesc(gif, r.left * n, r.top * n, w * n, h * n, false, map) == GIF_OK;
+        EGifPutImageDesc(gif, band ? 0 : p.left * n, p.empty() ? height * n : p.top * n,
+                         band ? width * n : w * n, h * n + band_rows, false, map) == GIF_OK;
     GifFreeMapObject(map);
     if (!ok) return s_->failed(error);
     // Each pixel an n x n block: each row widened, and put n times.
@@ -211,6 +236,12 @@ bool Writer::put(const std::vector<std::uint32_t>& picture, const vga::Rect& r, 
         for (int copy = 0; copy < n; ++copy)
             if (EGifPutLine(gif, row, w * n) != GIF_OK) return s_->failed(error);
     }
+    // The band's rows are at the GIF's own size already.
+    const std::size_t band_width = std::size_t{width} * static_cast<std::size_t>(n);
+    for (int y = 0; y < band_rows; ++y)
+        if (EGifPutLine(gif, &coded.band[static_cast<std::size_t>(y) * band_width], width * n) !=
+            GIF_OK)
+            return s_->failed(error);
     return true;
 }
 

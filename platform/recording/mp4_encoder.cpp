@@ -1,6 +1,7 @@
 // The MP4 module's encoder, through FFmpeg's libraries: the pictures made scale times as large,
-// turned into yuv420p by libswscale, coded by libx264 and put into an MP4 built in memory (the
-// format goes back to its start to write sizes), whose bytes the program writes when closed.
+// a caption band below them where asked for, turned into yuv420p by libswscale, coded by
+// libx264 and put into an MP4 built in memory (the format goes back to its start to write
+// sizes), whose bytes the program writes when closed.
 #include "recording/blocks.h"
 #include "recording/encoder_log.h"
 #include "recording/mp4_module.h"
@@ -74,7 +75,7 @@ template <typename Call> int quietly(Call call) {
 } // namespace
 
 struct npp_mp4_encoder {
-    int scale = 1, w = 0, h = 0;
+    int scale = 1, band_rows = 0, w = 0, h = 0;
     AVFormatContext* format = nullptr;
     AVCodecContext* encoder = nullptr;
     AVStream* stream = nullptr;
@@ -135,7 +136,7 @@ struct npp_mp4_encoder {
 
     int start(char* reason) {
         w = width * scale;
-        h = height * scale;
+        h = height * scale + band_rows;
         int e = avformat_alloc_output_context2(&format, nullptr, "mp4", nullptr);
         if (e < 0) return av_told(e, reason);
         const AVCodec* codec = avcodec_find_encoder_by_name("libx264");
@@ -186,13 +187,14 @@ struct npp_mp4_encoder {
         return npp_mp4_ok;
     }
 
-    int put(const std::uint32_t* picture, std::int64_t at_ms, char* reason) {
+    int put(const std::uint32_t* picture, const std::uint32_t* band, std::int64_t at_ms,
+            char* reason) {
         int e = av_frame_make_writable(frame);
         if (e < 0) return av_told(e, reason);
         const int stride = w * 4;
         if (scale == 1) {
             const auto* source = reinterpret_cast<const std::uint8_t*>(picture);
-            sws_scale(convert, &source, &stride, 0, h, frame->data, frame->linesize);
+            sws_scale(convert, &source, &stride, 0, height, frame->data, frame->linesize);
         } else {
             // The picture made scale times as large a strip of rows at a time, each row widened
             // once and put scale times, and converted strip by strip as one picture: the whole
@@ -211,6 +213,12 @@ struct npp_mp4_encoder {
                 sws_scale(convert, &source, &stride, top * scale, strip_rows * scale, frame->data,
                           frame->linesize);
             }
+        }
+        // The band is at the frame's size already: the last slice.
+        if (band_rows > 0) {
+            const auto* source = reinterpret_cast<const std::uint8_t*>(band);
+            sws_scale(convert, &source, &stride, height * scale, band_rows, frame->data,
+                      frame->linesize);
         }
         frame->pts = at_ms;
         if ((e = quietly([this] { return avcodec_send_frame(encoder, frame); })) < 0)
@@ -245,7 +253,7 @@ template <typename Call> int guarded(char* reason, Call call) {
     }
 }
 
-npp_mp4_encoder* start_encoder(int scale, int* status, char* reason) {
+npp_mp4_encoder* start_encoder(int scale, int band_rows, int* status, char* reason) {
     // The libraries' own messages stay off standard error: a failure is told once, as the
     // recorder tells every failure, with the reason they give.
     encoder_log::start();
@@ -255,14 +263,16 @@ npp_mp4_encoder* start_encoder(int scale, int* status, char* reason) {
         return nullptr;
     }
     e->scale = scale;
+    e->band_rows = band_rows;
     *status = guarded(reason, [&] { return e->start(reason); });
     if (*status == npp_mp4_ok) return e;
     delete e;
     return nullptr;
 }
 
-int put_frame(npp_mp4_encoder* e, const std::uint32_t* picture, std::int64_t at_ms, char* reason) {
-    return guarded(reason, [&] { return e->put(picture, at_ms, reason); });
+int put_frame(npp_mp4_encoder* e, const std::uint32_t* picture, const std::uint32_t* band,
+              std::int64_t at_ms, char* reason) {
+    return guarded(reason, [&] { return e->put(picture, band, at_ms, reason); });
 }
 
 int close_file(npp_mp4_encoder* e, std::int64_t end_ms, const unsigned char** bytes,
@@ -279,6 +289,6 @@ constexpr npp_mp4_functions functions{start_encoder, put_frame, close_file, end_
 } // namespace
 
 // The module's one exported symbol (it is built with the rest hidden).
-extern "C" __attribute__((visibility("default"))) const npp_mp4_functions* npp_mp4_functions_1() {
+extern "C" __attribute__((visibility("default"))) const npp_mp4_functions* npp_mp4_functions_2() {
     return &functions;
 }

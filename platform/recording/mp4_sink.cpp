@@ -67,8 +67,9 @@ const npp_mp4_functions* load(std::string& error) {
 
 class Mp4Sink final : public sink::Sink {
   public:
-    Mp4Sink(const npp_mp4_functions& f, output_file::Stream& out, int scale, int hold_cs)
-        : f_(f), out_(out), scale_(scale), hold_cs_(hold_cs) {}
+    Mp4Sink(const npp_mp4_functions& f, output_file::Stream& out, int scale, int hold_cs,
+            int band_rows)
+        : f_(f), out_(out), scale_(scale), hold_cs_(hold_cs), band_rows_(band_rows) {}
     ~Mp4Sink() override {
         if (encoder_) f_.end(encoder_);
     }
@@ -78,7 +79,7 @@ class Mp4Sink final : public sink::Sink {
     // The screen ends at t: a frame, unless it began in the same millisecond.
     bool ended(const sink::Screen& screen, std::int64_t t_us, std::string& error) override {
         if (milliseconds(t_us) <= milliseconds(shown_from_us_)) return true;
-        if (!put(screen.picture, error)) return false;
+        if (!put(screen, error)) return false;
         shown_from_us_ = t_us;
         return true;
     }
@@ -90,7 +91,7 @@ class Mp4Sink final : public sink::Sink {
         // that one lasts a millisecond at least.
         const std::int64_t from_ms = milliseconds(shown_from_us_);
         const bool put_last = end_ms > from_ms || !encoder_; // no frame put yet
-        if (put_last && !put(screen.picture, error)) return false;
+        if (put_last && !put(screen, error)) return false;
         const unsigned char* bytes = nullptr;
         std::size_t size = 0;
         char reason[NPP_MP4_REASON_SIZE] = {};
@@ -105,19 +106,21 @@ class Mp4Sink final : public sink::Sink {
 
   private:
     // The screen as a frame from its moment on, the encoder started with the first.
-    bool put(const std::vector<std::uint32_t>& picture, std::string& error) {
+    bool put(const sink::Screen& screen, std::string& error) {
         char reason[NPP_MP4_REASON_SIZE] = {};
         if (!encoder_) {
             int status = npp_mp4_failed;
             // The module writes the status through the pointer and keeps none of it.
             // cppcheck-suppress danglingLifetime ; start keeps no pointer to the status
-            encoder_ = f_.start(scale_, &status, reason);
+            encoder_ = f_.start(scale_, band_rows_, &status, reason);
             // cppcheck-suppress danglingLifetime ; the same
             if (!encoder_) return told(status, reason, error);
         }
         // cppcheck-suppress invalidLifetime ; the encoder holds no pointer to the status
-        return told(f_.put(encoder_, picture.data(), milliseconds(shown_from_us_), reason), reason,
-                    error);
+        return told(f_.put(encoder_, screen.picture.data(),
+                           band_rows_ > 0 ? screen.band.data() : nullptr,
+                           milliseconds(shown_from_us_), reason),
+                    reason, error);
     }
 
     // A call's status as the sink's: memory that ran out in the encoder ends the run as any
@@ -132,13 +135,14 @@ class Mp4Sink final : public sink::Sink {
     const npp_mp4_functions& f_;
     output_file::Stream& out_;
     int scale_, hold_cs_;
+    int band_rows_; // of the caption band, at the frames' size: 0 for none
     npp_mp4_encoder* encoder_ = nullptr;
     std::int64_t shown_from_us_ = 0; // when the screen, as a frame, began
 };
 
 } // namespace
 
-sink::Maker maker(int scale, int hold_cs, std::string& error) {
+sink::Maker maker(int scale, int hold_cs, int band_rows, std::string& error) {
     if (scale > largest_scale) {
         error = "an MP4 is recorded at --record-scale 1 to " + std::to_string(largest_scale) +
                 ", its frames 2560 x 1920 at the most (a GIF at 1 to 8)";
@@ -146,8 +150,8 @@ sink::Maker maker(int scale, int hold_cs, std::string& error) {
     }
     const npp_mp4_functions* f = load(error);
     if (!f) return nullptr;
-    return [f, scale, hold_cs](output_file::Stream& out) {
-        return std::make_unique<Mp4Sink>(*f, out, scale, hold_cs);
+    return [f, scale, hold_cs, band_rows](output_file::Stream& out) {
+        return std::make_unique<Mp4Sink>(*f, out, scale, hold_cs, band_rows);
     };
 }
 

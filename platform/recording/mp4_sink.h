@@ -12,11 +12,11 @@ namespace mp4_sink {
 // refuse) 380 MB.
 inline constexpr int largest_scale = 4;
 
-// A maker of MP4s of pictures scale times as large, the last screen held for hold_cs after its
-// own time, the module loaded the first time (it stays for the process). nullptr with the
-// reason when the scale is above largest_scale (refused before the module is looked for), or
-// when the module cannot be loaded: then the reason says what to install and what the loader
-// said.
-sink::Maker maker(int scale, int hold_cs, std::string& error);
+// A maker of MP4s of pictures scale times as large, band_rows of caption band below them (0:
+// none), the last screen held for hold_cs after its own time, the module loaded the first time (it
+// stays for the process). nullptr with the reason when the scale is above largest_scale (refused
+// before the module is looked for), or when the module cannot be loaded: then the reason says what
+// to install and what the loader said.
+sink::Maker maker(int scale, int hold_cs, int band_rows, std::string& error);
 
 } // namespace mp4_sink

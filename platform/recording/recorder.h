@@ -2,10 +2,12 @@
 // at its moment in the program's clock, and is handed to the format's sink (GIF or MP4).
 #pragma once
 
+#include "recording/caption_band.h"
 #include "recording/frame_clock.h"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace recorder {
@@ -20,14 +22,17 @@ struct Options {
     // An animated GIF; or an MP4 (H.264), each frame at its moment to the millisecond, none
     // left out but a screen replaced within the same millisecond, which no one saw.
     enum class Format { gif, mp4 } format = Format::gif;
+    // A caption band below the picture, in this language: the caption of the flows' stretch
+    // under way at each moment (caption_band.h); none without.
+    std::optional<caption_band::Language> captions = std::nullopt;
 };
 
 using frame_clock::hold_cs;
 
-// Every frame is 640 x 480. A graphics frame is the screen pixel for pixel; a text frame is the
-// 720 x 400 text picture as the window shows it at scale 1 (each cell's 9th dot dropped, the
-// rows scaled 400 to 480 by the window's sharp bilinear rule, which mixes neighbouring rows),
-// in the cursor and blink phases of its moment.
+// Every frame is 640 x 480, with the caption band below it where asked for. A graphics frame is the
+// screen pixel for pixel; a text frame is the 720 x 400 text picture as the window shows it at
+// scale 1 (each cell's 9th dot dropped, the rows scaled 400 to 480 by the window's sharp bilinear
+// rule, which mixes neighbouring rows), in the cursor and blink phases of its moment.
 class Recorder {
   public:
     // Finds what the format needs (the MP4's module), then creates the file's temporary:

@@ -18,10 +18,15 @@ inline constexpr int width = vga::width;
 inline constexpr int height = vga::height;
 
 // A screen as the recorder sees it: the 640 x 480 picture (0xRRGGBB, row by row) and the
-// rectangle in which it differs from the screen handed before it (all of it for the first).
+// rectangle in which it differs from the screen handed before it (all of it for the first);
+// below it the caption band, if the recording has one: its rows at the recording's own size,
+// the picture's width times the scale (empty when it has none), and whether they differ from
+// the band handed before.
 struct Screen {
     const std::vector<std::uint32_t>& picture;
     vga::Rect changed;
+    const std::vector<std::uint32_t>& band;
+    bool band_changed = false;
 };
 
 // One format's file, written into the output stream it was made with. Once a call has failed

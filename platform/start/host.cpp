@@ -57,6 +57,13 @@ void keep_standard_streams_open() {
                  message.c_str());
 }
 
+// The recording's captions, as the command line asked for them.
+std::optional<caption_band::Language> captions(options::Options::Captions asked) {
+    using Captions = options::Options::Captions;
+    if (asked == Captions::none) return std::nullopt;
+    return asked == Captions::en ? caption_band::Language::en : caption_band::Language::uk;
+}
+
 } // namespace
 
 } // namespace host
@@ -103,12 +110,12 @@ void hostinit(int argc, char** argv) {
         if (!error.empty())
             error = path + ": " + error;
         else
-            recording =
-                recorder::Recorder::open({path, !record_once, given.record_scale,
-                                          given.record_pass ? 0 : frame_clock::hold_cs,
-                                          given.record_mp4 ? recorder::Options::Format::mp4
-                                                           : recorder::Options::Format::gif},
-                                         error);
+            recording = recorder::Recorder::open(
+                {path, !record_once, given.record_scale,
+                 given.record_pass ? 0 : frame_clock::hold_cs,
+                 given.record_mp4 ? recorder::Options::Format::mp4 : recorder::Options::Format::gif,
+                 captions(given.captions)},
+                error);
         if (!recording)
             report::fail(exit_status::bad_option, "cannot record the run: %s", error.c_str());
     }

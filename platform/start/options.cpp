@@ -140,6 +140,14 @@ std::string take_record_scale(Options& o, std::string_view v) {
     return take_whole(o.record_scale, v, 8, "record scale");
 }
 
+std::string take_captions(Options& o, std::string_view v) {
+    using Captions = Options::Captions;
+    o.captions = v == "en" ? Captions::en : v == "uk" ? Captions::uk : Captions::none;
+    if (o.captions == Captions::none)
+        return "bad captions '" + script::printable(v) + "' (en or uk)";
+    return {};
+}
+
 constexpr Option all[] = {
     {"--data", "DIR", "read the program's files from DIR", Group::general, keep<&Options::data>},
     {"--record", "FILE", "record the run, as FILE.gif or FILE.mp4, at the program's own pace",
@@ -152,6 +160,8 @@ constexpr Option all[] = {
     {"--record-scale", "N",
      "record each pixel as an N x N block, N from 1 (the default) to 8 (4 for MP4)", Group::general,
      take_record_scale},
+    {"--captions", "LANG", "add a band below the recording: the flows' captions in LANG, en or uk",
+     Group::general, take_captions},
     {"--quick", "", "a key typed during the animation ends its pass at once", Group::general,
      set<&Options::quick>},
     {"--scale", "N", "show the 640 x 480 screen N times as large (default: as large as fits)",
@@ -253,6 +263,8 @@ Parsed parse(std::span<const std::string_view> args) {
                        "--keys, --scale or --fullscreen");
     if (o.record_once && !o.record) return refused("--record-once needs --record FILE");
     if (given("--record-scale") && !o.record) return refused("--record-scale needs --record FILE");
+    if (given("--captions") && !o.record)
+        return refused("--captions needs --record FILE or --record-pass FILE");
     return parsed;
 }
 

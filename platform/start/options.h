@@ -25,6 +25,8 @@ struct Options {
     bool terminal = false;         // --terminal: shown in the terminal, whatever display there is
     bool plain = false;            // --plain: told in lines of plain text, whatever TERM says
     bool quick = false;            // a key typed during the animation ends its pass at once
+    // --captions en|uk: the recording's caption band, in English or Ukrainian; none without.
+    enum class Captions { none, en, uk } captions = Captions::none;
 
     friend bool operator==(const Options&, const Options&) = default;
 };

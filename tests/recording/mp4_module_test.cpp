@@ -114,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "invalid ELF header"},
         Unloadable{"OfAnotherVersion", "--record-pass",
                    [](const Tree& t) { t.put_module(NPP_OTHER_VERSION_MODULE); },
-                   "it is not this program's: no npp_mp4_functions_1 in it"}),
+                   "it is not this program's: no npp_mp4_functions_2 in it"}),
     [](const auto& info) { return info.param.name; });
 
 } // namespace

@@ -1,5 +1,5 @@
-// An MP4 module of another version: its entry point has another name, which the program does
-// not look for.
-extern "C" const void* npp_mp4_functions_2() {
+// An MP4 module of another version, an older one: its entry point has another name, which the
+// program does not look for.
+extern "C" const void* npp_mp4_functions_1() {
     return nullptr;
 }

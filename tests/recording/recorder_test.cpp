@@ -5,6 +5,7 @@
 #include "recording/recorder.h"
 
 #include "pc/machine.h"
+#include "platform.h"
 #include "support/run.h"
 #include "video/render.h"
 
@@ -292,13 +293,63 @@ TEST_F(Recording, TheFileIsNamedOnlyWhenComplete) {
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
 
-// A recording with no sample at all still makes a GIF: one black frame, held.
-TEST_F(Recording, ARunWithNoSampleStillMakesAGif) {
-    auto r = open();
-    ASSERT_TRUE(r->finish(0));
+// With captions the GIF is the picture with a band of 48 rows below it, times the scale. The
+// first line of a stretch makes one frame that takes in the width from the line down to the
+// band's end; a frame that changes the picture alone stores its own rectangle; a stretch begun
+// over pixels already of its colour is a frame of the band alone. The band is in the global
+// table's colours.
+TEST_F(Recording, CaptionsComeInABandBelowThePictureWithItsFrames) {
+    recorder::Options options{path.string()};
+    options.scale = 2;
+    options.captions = caption_band::Language::en;
+    std::string error;
+    auto r = recorder::Recorder::open(options, error);
+    ASSERT_TRUE(r) << error;
+    vga::Adapter& a = graphics_screen();
+    for (int x = 129; x <= 139; ++x) put(a, x, 145, 15); // where stretch 2 begins
+    ASSERT_TRUE(r->sample(0));
+    setcolor(15);
+    line(144, 266, 144, 256); // stretch 1 begins
+    ASSERT_TRUE(r->sample(100 * ms));
+    put(a, 300, 20, 4);
+    ASSERT_TRUE(r->sample(200 * ms));
+    line(139, 145, 129, 145); // stretch 2, drawing nothing new
+    ASSERT_TRUE(r->sample(300 * ms));
+    ASSERT_TRUE(r->sample(350 * ms)); // nothing new at all
+    ASSERT_TRUE(r->finish(400 * ms));
+
     const Gif g = read_gif(path);
     ASSERT_TRUE(g.read);
-    EXPECT_EQ(g.delays(), (std::vector<int>{recorder::hold_cs}));
+    EXPECT_EQ(g.width, 1280);
+    EXPECT_EQ(g.height, 960 + 96);
+    const auto rect = [](const Frame& f) {
+        return std::array<int, 4>{f.left, f.top, f.width, f.height};
+    };
+    ASSERT_EQ(g.frames.size(), 4u);
+    EXPECT_EQ(rect(g.frames[0]), (std::array<int, 4>{0, 0, 1280, 1056}));
+    EXPECT_EQ(rect(g.frames[1]), (std::array<int, 4>{0, 512, 1280, 1056 - 512}));
+    EXPECT_EQ(rect(g.frames[2]), (std::array<int, 4>{600, 40, 2, 2}));
+    EXPECT_EQ(rect(g.frames[3]), (std::array<int, 4>{0, 960, 1280, 96}));
+    EXPECT_EQ(g.delays(), (std::vector<int>{10, 10, 10, 10 + recorder::hold_cs}));
+    for (const Frame& f : g.frames) EXPECT_EQ(f.local_colours, 0) << "the band's own colours";
+}
+
+// A recording with no sample at all still makes a GIF: one black frame, held; with captions,
+// its band too.
+TEST_F(Recording, ARunWithNoSampleStillMakesAGif) {
+    for (const bool captions : {false, true}) {
+        recorder::Options options{path.string()};
+        if (captions) options.captions = caption_band::Language::uk;
+        std::string error;
+        auto r = recorder::Recorder::open(options, error);
+        ASSERT_TRUE(r) << error;
+        ASSERT_TRUE(r->finish(0));
+        const Gif g = read_gif(path);
+        ASSERT_TRUE(g.read) << captions;
+        EXPECT_EQ(g.delays(), (std::vector<int>{recorder::hold_cs}));
+        EXPECT_EQ(g.height, captions ? 480 + 48 : 480);
+        std::filesystem::remove(path);
+    }
 }
 
 } // namespace

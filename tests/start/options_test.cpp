@@ -37,7 +37,8 @@ void PrintTo(const Options& o, std::ostream* os) {
         << (o.record ? "'" + *o.record + "'" : "none") << ", record once " << o.record_once
         << ", record pass " << o.record_pass << ", record scale " << o.record_scale << ", mp4 "
         << o.record_mp4 << ", scale " << o.scale << ", fullscreen " << o.fullscreen << ", quick "
-        << o.quick << ", save to pictures " << o.save_to_pictures << "}";
+        << o.quick << ", save to pictures " << o.save_to_pictures << ", captions "
+        << static_cast<int>(o.captions) << "}";
 }
 
 } // namespace options
@@ -76,6 +77,9 @@ struct Want {
     }
     Want record_scale(int n) {
         return with([&](Options& w) { w.record_scale = n; });
+    }
+    Want captions(Options::Captions c) {
+        return with([&](Options& w) { w.captions = c; });
     }
     Want scale(int n) {
         return with([&](Options& w) { w.scale = n; });
@@ -152,6 +156,12 @@ INSTANTIATE_TEST_SUITE_P(
               {"--record-pass", "p.gif", "--record-scale", "2", "--data", "d"},
               Want().record_pass("p.gif").record_scale(2).data("d")},
         Taken{"RecordMp4", {"--record", "run.mp4"}, Want().record("run.mp4").mp4()},
+        Taken{"CaptionsInEnglish",
+              {"--captions", "en", "--record", "r.gif"},
+              Want().record("r.gif").captions(Options::Captions::en)},
+        Taken{"CaptionsInUkrainianForAPassAsMp4",
+              {"--record-pass", "p.mp4", "--captions=uk"},
+              Want().record_pass("p.mp4").mp4().captions(Options::Captions::uk)},
         Taken{"RecordPassMp4InCapitals",
               {"--record-pass", "Pass.MP4"},
               Want().record_pass("Pass.MP4").mp4()},
@@ -367,6 +377,17 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"RecordScaleWithoutRecord",
                 {"--record-scale", "2"},
                 "--record-scale needs --record FILE"},
+        Refused{"CaptionsWithoutARecording",
+                {"--headless", "--keys", "x", "--captions", "en"},
+                "--captions needs --record FILE or --record-pass FILE"},
+        Refused{"CaptionsInAnotherLanguage",
+                {"--record", "r.gif", "--captions", "de"},
+                "bad captions 'de' (en or uk)"},
+        Refused{"CaptionsInCapitals",
+                {"--record", "r.gif", "--captions", "EN"},
+                "bad captions 'EN' (en or uk)"},
+        Refused{
+            "CaptionsEmpty", {"--record", "r.gif", "--captions="}, "bad captions '' (en or uk)"},
         // The checks of the whole line, in their order.
         Refused{"KeysWithoutHeadlessBeforeRecordOnce",
                 {"--keys", "x", "--record-once"},
