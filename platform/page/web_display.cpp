@@ -6,11 +6,11 @@
 //
 // When the canvas changes, the page is told which of the program's screens it shows (the
 // title page, the menu and its chosen item, the diagram, the legend, the end: shown_screen.h)
-// when that has changed since it was last told, with the words it shows (shown_screen::words);
-// a click on the picture types what a click on that screen types. Once a key has waited a
-// second to be read, as the animation reads keys only between its passes, the page is told so,
-// and again when it has been read. A key that pauses the machine or ends its pause is told at
-// once.
+// when that has changed since it was last told, with the words it shows (shown_screen::words)
+// and the stretch of the flows under way on the diagram (flow_stretch.h); a click on the
+// picture types what a click on that screen types. Once a key has waited a second to be read,
+// as the animation reads keys only between its passes, the page is told so, and again when it
+// has been read. A key that pauses the machine or ends its pause is told at once.
 //
 // For the tests the page can start the program on a clock of its own, which moves only in the
 // program's delays, as the headless display's does: the program then halts where the page's
@@ -24,6 +24,7 @@
 #include "pc/machine.h"
 #include "pc/timer.h"
 #include "process/last_read.h"
+#include "video/flow_stretch.h"
 #include "video/presenter.h"
 #include "video/render.h"
 #include "video/shown_screen.h"
@@ -51,9 +52,9 @@ EM_JS(void, js_open_canvas, (int width, int height, int text), {
 EM_JS(void, js_put, (const void* rgba, int width, int height, int x, int y, int w, int h), {
     Module.nppDisplay.put(rgba, width, height, x, y, w, h);
 });
-// words: the screen's words, a line each.
-EM_JS(void, js_screen, (const char* name, int chosen, const char* words), {
-    Module.nppDisplay.screen(UTF8ToString(name), chosen, UTF8ToString(words));
+// words: the screen's words, a line each; stretch: the flows' stretch under way, from 1, or 0.
+EM_JS(void, js_screen, (const char* name, int chosen, const char* words, int stretch), {
+    Module.nppDisplay.screen(UTF8ToString(name), chosen, UTF8ToString(words), stretch);
 });
 EM_JS(void, js_key_waits, (int waits), {
     Module.nppDisplay.keyWaits(waits !== 0);
@@ -220,19 +221,24 @@ class WebDisplay final : public Display, private live::LiveScreen {
         if (!update.drawn.empty()) tell_screen();
     }
 
-    // Tells the page which screen it shows, and its words, when that has changed since it was
-    // last told.
+    // Tells the page which screen it shows, its words and the stretch under way, when that has
+    // changed since it was last told.
     void tell_screen() {
         const shown_screen::Screen screen = shown_screen::of(
             presenter_.shown_mode(), shown_ ? *shown_ : no_picture, last_read::name(), ended_);
         std::string words;
         for (const std::string& line : shown_screen::words(screen, pc::machine))
             words += line + '\n';
-        if (told_once_ && screen == told && words == told_words_) return;
+        const flow_stretch::Stretch* s = flow_stretch::under_way();
+        const int stretch =
+            screen.kind == shown_screen::Kind::diagram && s ? flow_stretch::number(*s) : 0;
+        if (told_once_ && screen == told && words == told_words_ && stretch == told_stretch_)
+            return;
         told_once_ = true;
         told = screen;
         told_words_ = words;
-        js_screen(shown_screen::name(screen.kind), screen.chosen, words.c_str());
+        told_stretch_ = stretch;
+        js_screen(shown_screen::name(screen.kind), screen.chosen, words.c_str(), stretch);
     }
 
     // Tells the page whether a key has waited long to be read, when that has changed.
@@ -264,6 +270,7 @@ class WebDisplay final : public Display, private live::LiveScreen {
     const render::Image* shown_ = nullptr; // the picture last presented
     bool told_once_ = false;               // the page has been told of a screen (tell_screen)
     std::string told_words_;               // and of these words on it
+    int told_stretch_ = 0;                 // and of this stretch under way
     bool told_key_waits_ = false;          // and that a key has waited long (tell_key_wait)
 };
 

@@ -13,10 +13,11 @@
 // The canvas has an "npp-screen" event whose detail tells which of the program's screens it
 // shows, as the platform tells them apart (platform/video/shown_screen.h): screen ('starting',
 // 'title', 'menu', 'diagram', 'legend' or 'ended'), chosen (on the menu, the item its marker
-// is beside, 1 to 3; else 0) and words (what it shows as text: a text page's rows, the menu's
-// items; shown_screen::words). It comes when that changes. Its "npp-key-waits" event's detail
-// tells whether a key typed has waited a second or more to be read (waits): the animation reads
-// keys only between its passes.
+// is beside, 1 to 3; else 0), words (what it shows as text: a text page's rows, the menu's
+// items; shown_screen::words) and stretch (on the diagram, the number of the flows' stretch under
+// way, 1 to 17, in the order of the page's captions, platform/video/flow_stretch.h; else 0). It
+// comes when that changes. Its "npp-key-waits" event's detail tells whether a key typed has
+// waited a second or more to be read (waits): the animation reads keys only between its passes.
 // Its "npp-paused" event's detail tells whether the machine is paused (paused), at the key that
 // pauses it (the Pause key, nppDisplay.type('Pause')) and at the key that ends the pause.
 
@@ -140,8 +141,8 @@ Module.nppDisplay = (() => {
       return new Promise((resolve) => canvas.toBlob(resolve, 'image/png'));
     },
 
-    screen(name, chosen, words) {
-      const detail = { screen: name, chosen, words: words ? words.split('\n').slice(0, -1) : [] };
+    screen(name, chosen, words, stretch) {
+      const detail = { screen: name, chosen, words: words ? words.split('\n').slice(0, -1) : [], stretch };
       Module.canvas.dispatchEvent(new CustomEvent('npp-screen', { detail }));
     },
 
