@@ -6,10 +6,11 @@
 //
 // When the canvas changes, the page is told which of the program's screens it shows (the
 // title page, the menu and its chosen item, the diagram, the legend, the end: shown_screen.h)
-// when that has changed since it was last told, with the words it shows (shown_screen::words);
-// a click on the picture types what a click on that screen types. Once a key has waited a
-// second to be read, as the animation reads keys only between its passes, the page is told so,
-// and again when it has been read.
+// when that has changed since it was last told, with the words it shows (shown_screen::words)
+// and the stretch of the flows under way on the diagram (flow_stretch.h); a click on the
+// picture types what a click on that screen types. Once a key has waited a second to be read,
+// as the animation reads keys only between its passes, the page is told so, and again when it
+// has been read. A key that pauses the machine or ends its pause is told at once.
 //
 // For the tests the page can start the program on a clock of its own, which moves only in the
 // program's delays, as the headless display's does: the program then halts where the page's
@@ -23,6 +24,7 @@
 #include "pc/machine.h"
 #include "pc/timer.h"
 #include "process/last_read.h"
+#include "video/flow_stretch.h"
 #include "video/presenter.h"
 #include "video/render.h"
 #include "video/shown_screen.h"
@@ -32,7 +34,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -48,12 +52,15 @@ EM_JS(void, js_open_canvas, (int width, int height, int text), {
 EM_JS(void, js_put, (const void* rgba, int width, int height, int x, int y, int w, int h), {
     Module.nppDisplay.put(rgba, width, height, x, y, w, h);
 });
-// words: the screen's words, a line each.
-EM_JS(void, js_screen, (const char* name, int chosen, const char* words), {
-    Module.nppDisplay.screen(UTF8ToString(name), chosen, UTF8ToString(words));
+// words: the screen's words, a line each; stretch: the flows' stretch under way, from 1, or 0.
+EM_JS(void, js_screen, (const char* name, int chosen, const char* words, int stretch), {
+    Module.nppDisplay.screen(UTF8ToString(name), chosen, UTF8ToString(words), stretch);
 });
 EM_JS(void, js_key_waits, (int waits), {
     Module.nppDisplay.keyWaits(waits !== 0);
+});
+EM_JS(void, js_paused, (int paused), {
+    Module.nppDisplay.paused(paused !== 0);
 });
 EM_JS(int, js_own_clock, (), {
     return Module.nppDisplay.ownClock ? 1 : 0;
@@ -102,6 +109,16 @@ void type(const keyboard::Key& key) {
 
 // What the screen is read from before anything is shown.
 const render::Image no_picture{};
+
+// Whether the page was last told that the machine is paused.
+bool told_paused = false;
+
+// Tells the page when a key typed has paused the machine or ended its pause.
+void tell_pause() {
+    if (keyboard::paused() == told_paused) return;
+    told_paused = keyboard::paused();
+    js_paused(told_paused ? 1 : 0);
+}
 
 } // namespace
 
@@ -204,19 +221,24 @@ class WebDisplay final : public Display, private live::LiveScreen {
         if (!update.drawn.empty()) tell_screen();
     }
 
-    // Tells the page which screen it shows, and its words, when that has changed since it was
-    // last told.
+    // Tells the page which screen it shows, its words and the stretch under way, when that has
+    // changed since it was last told.
     void tell_screen() {
         const shown_screen::Screen screen = shown_screen::of(
             presenter_.shown_mode(), shown_ ? *shown_ : no_picture, last_read::name(), ended_);
         std::string words;
         for (const std::string& line : shown_screen::words(screen, pc::machine))
             words += line + '\n';
-        if (told_once_ && screen == told && words == told_words_) return;
+        const flow_stretch::Stretch* s = flow_stretch::under_way();
+        const int stretch =
+            screen.kind == shown_screen::Kind::diagram && s ? flow_stretch::number(*s) : 0;
+        if (told_once_ && screen == told && words == told_words_ && stretch == told_stretch_)
+            return;
         told_once_ = true;
         told = screen;
         told_words_ = words;
-        js_screen(shown_screen::name(screen.kind), screen.chosen, words.c_str());
+        told_stretch_ = stretch;
+        js_screen(shown_screen::name(screen.kind), screen.chosen, words.c_str(), stretch);
     }
 
     // Tells the page whether a key has waited long to be read, when that has changed.
@@ -248,6 +270,7 @@ class WebDisplay final : public Display, private live::LiveScreen {
     const render::Image* shown_ = nullptr; // the picture last presented
     bool told_once_ = false;               // the page has been told of a screen (tell_screen)
     std::string told_words_;               // and of these words on it
+    int told_stretch_ = 0;                 // and of this stretch under way
     bool told_key_waits_ = false;          // and that a key has waited long (tell_key_wait)
 };
 
@@ -271,21 +294,31 @@ extern "C" EMSCRIPTEN_KEEPALIVE void npp_web_quick(int on) {
 }
 
 // A click (a tap) at x, y of the screen's own pixels: the keys it types, into the keyboard
-// buffer. Gives 1 when it typed any.
+// buffer. Gives 1 when it typed any. While paused, a click that types keys ends the pause, as
+// its first key does, and the rest are not typed: they were meant for the screen as it is.
 extern "C" EMSCRIPTEN_KEEPALIVE int npp_web_click(int x, int y) {
     const std::vector<keyboard::Key> keys = shown_screen::click(told, x, y);
-    for (const keyboard::Key& key : keys) type(key);
-    return keys.empty() ? 0 : 1;
+    if (keys.empty()) return 0;
+    const std::size_t typed = keyboard::paused() ? 1 : keys.size();
+    for (const keyboard::Key& key : std::span(keys).first(typed)) type(key);
+    tell_pause();
+    return 1;
 }
 
 // The key event just written down: into the keyboard buffer when it is one of the program's
-// keys. Gives 1 when it was, so that the page keeps it from the browser.
+// keys, or the end of a pause. Gives 1 when it was either, so that the page keeps it from the
+// browser.
 extern "C" EMSCRIPTEN_KEEPALIVE int npp_web_key(int ctrl, int alt, int shift, int meta) {
     key_text.key.back() = key_text.code.back() = '\0';
     const web_keys::Event e{
         key_text.key.data(), key_text.code.data(), ctrl != 0, alt != 0, shift != 0, meta != 0};
-    const auto key = web_keys::from_key_down(e);
-    if (!key) return 0;
-    type(*key);
+    if (const auto key = web_keys::from_key_down(e)) {
+        type(*key);
+    } else if (keyboard::paused() && web_keys::ends_pause(e)) {
+        keyboard::go_on();
+    } else {
+        return 0;
+    }
+    tell_pause();
     return 1;
 }

@@ -7,16 +7,19 @@
 // page's own clock, for the tests), quick (a key typed during the animation ends its pass at
 // once; nppDisplay.setQuick changes it during the run), onExit (the run has ended). It tells
 // the display where the picture is shown (nppDisplay.place), types its own keys
-// (nppDisplay.type) and hands on a click on the picture (nppDisplay.click), whose place on the
-// screen nppDisplay.onScreen gives.
+// (nppDisplay.type: the touch keys, the Pause button) and hands on a click on the picture
+// (nppDisplay.click), whose place on the screen nppDisplay.onScreen gives.
 //
 // The canvas has an "npp-screen" event whose detail tells which of the program's screens it
 // shows, as the platform tells them apart (platform/video/shown_screen.h): screen ('starting',
 // 'title', 'menu', 'diagram', 'legend' or 'ended'), chosen (on the menu, the item its marker
-// is beside, 1 to 3; else 0) and words (what it shows as text: a text page's rows, the menu's
-// items; shown_screen::words). It comes when that changes. Its "npp-key-waits" event's detail
-// tells whether a key typed has waited a second or more to be read (waits): the animation reads
-// keys only between its passes.
+// is beside, 1 to 3; else 0), words (what it shows as text: a text page's rows, the menu's
+// items; shown_screen::words) and stretch (on the diagram, the number of the flows' stretch under
+// way, 1 to 17, in the order of the page's captions, platform/video/flow_stretch.h; else 0). It
+// comes when that changes. Its "npp-key-waits" event's detail tells whether a key typed has
+// waited a second or more to be read (waits): the animation reads keys only between its passes.
+// Its "npp-paused" event's detail tells whether the machine is paused (paused), at the key that
+// pauses it (the Pause key, nppDisplay.type('Pause')) and at the key that ends the pause.
 
 Module.nppDisplay = (() => {
   // A timer's callback that sets the next timer nests it, and from five deep the browser holds
@@ -100,6 +103,7 @@ Module.nppDisplay = (() => {
     width: 0, height: 0, // the screen's size in its own pixels, 0 until it opens
     text: false,         // the screen is in text mode
     nx: 1, ny: 1,        // the block the page's canvas shows each of them as
+    pausedNow: false,    // the machine is paused, as last told
 
     open(width, height, text) {
       pixels = new Uint32Array(width * height).fill(0xff000000); // opaque black
@@ -137,9 +141,14 @@ Module.nppDisplay = (() => {
       return new Promise((resolve) => canvas.toBlob(resolve, 'image/png'));
     },
 
-    screen(name, chosen, words) {
-      const detail = { screen: name, chosen, words: words ? words.split('\n').slice(0, -1) : [] };
+    screen(name, chosen, words, stretch) {
+      const detail = { screen: name, chosen, words: words ? words.split('\n').slice(0, -1) : [], stretch };
       Module.canvas.dispatchEvent(new CustomEvent('npp-screen', { detail }));
+    },
+
+    paused(on) {
+      display.pausedNow = on;
+      Module.canvas.dispatchEvent(new CustomEvent('npp-paused', { detail: { paused: on } }));
     },
 
     keyWaits(waits) {
@@ -223,13 +232,26 @@ Module.nppDisplay = (() => {
       // Keys typed while the page is still starting, and those of an input method, are not
       // the program's.
       if (!runtimeInitialized || event.isComposing) return false;
+      // The PC's Pause key does not repeat, the browser's does: held, it would pause and go on
+      // by turns. Its repeats are kept from the browser and from the program.
+      if (event.repeat && event.code === 'Pause') return true;
       const text = _npp_web_key_text();
       stringToUTF8(event.key, text, 40);
       stringToUTF8(event.code, text + 40, 40);
-      const taken = _npp_web_key(event.ctrlKey, event.altKey, event.shiftKey, event.metaKey) !== 0;
-      if (taken && pending && pending.forKey) pending.finish();
-      if (taken && halted && halted.forKey) halted.resume();
-      return taken;
+      return display.taken(() => _npp_web_key(event.ctrlKey, event.altKey, event.shiftKey,
+                                              event.metaKey) !== 0);
+    },
+
+    // Hands a key to the program by typed(), true when it takes it: a wait for a key then
+    // ends, and any wait when the key pauses the machine or ends its pause, so that the
+    // program holds, or goes on, at once.
+    taken(typed) {
+      const was = display.pausedNow;
+      if (!typed()) return false;
+      const turned = display.pausedNow !== was;
+      if (pending && (pending.forKey || turned)) pending.finish();
+      if (halted && (halted.forKey || turned)) halted.resume();
+      return true;
     },
 
     // One of the page's own keys (its touch keys), by its key name: typed as the keyboard's
@@ -259,10 +281,7 @@ Module.nppDisplay = (() => {
     // screen shown (a text page's Enter, a menu item's keys). True when it typed any.
     click(at) {
       if (!runtimeInitialized || !at) return false;
-      const taken = _npp_web_click(Math.floor(at.x), Math.floor(at.y)) !== 0;
-      if (taken && pending && pending.forKey) pending.finish();
-      if (taken && halted && halted.forKey) halted.resume();
-      return taken;
+      return display.taken(() => _npp_web_click(Math.floor(at.x), Math.floor(at.y)) !== 0);
     },
 
     // The page's Quick box, changed during the run.

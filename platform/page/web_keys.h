@@ -1,5 +1,6 @@
 // How the browser's key events become the codes that getch gives, as in the window: the named
-// keys from the event's key name, typed characters in code page 866, Ctrl with a letter.
+// keys from the event's key name, typed characters in code page 866, Ctrl with a letter, the
+// Pause key; and which keys end a pause.
 #pragma once
 
 #include "cp866.h"
@@ -36,6 +37,9 @@ inline std::optional<keyboard::Key> from_key_down(const Event& e) {
         {"Delete", del},
     };
     if (e.meta) return std::nullopt; // the desktop's own shortcuts
+    // The physical key, whatever the layout names it; with Ctrl it is Break, which does not
+    // pause the PC.
+    if (e.code == "Pause") return e.ctrl ? std::nullopt : std::optional{pause_key};
     if (const auto* n = std::find_if(std::begin(named), std::end(named),
                                      [&](const Named& k) { return k.name == e.key; });
         n != std::end(named))
@@ -59,6 +63,18 @@ inline std::optional<keyboard::Key> from_key_down(const Event& e) {
     const int code = cp866::typed_code(u);
     if (code < 32) return std::nullopt; // control characters come only as the named keys
     return keyboard::Key{code, false};
+}
+
+// While the machine is paused, whether the event ends the pause though the program has no use
+// for it (from_key_down gives none): as on the PC, any key but the shift and lock keys, which
+// only change the keyboard's state. The desktop's Meta shortcuts stay its own.
+inline bool ends_pause(const Event& e) {
+    static constexpr std::string_view states[] = {
+        "Shift", "Control", "Alt", "AltGraph", "Meta",  "CapsLock", "NumLock",    "ScrollLock",
+        "Fn",    "FnLock",  "OS",  "Super",    "Hyper", "Symbol",   "SymbolLock",
+    };
+    if (e.meta || e.key.empty()) return false;
+    return std::find(std::begin(states), std::end(states), e.key) == std::end(states);
 }
 
 } // namespace web_keys

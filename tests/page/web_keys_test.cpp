@@ -1,6 +1,6 @@
 // The page's key events as getch sees them: named keys, the keypad as the browser names it,
-// typed characters in code page 866 (Cyrillic, і as i), Ctrl with a letter on any layout, and
-// the keys left to the browser.
+// typed characters in code page 866 (Cyrillic, і as i), Ctrl with a letter on any layout, the
+// Pause key, and the keys left to the browser; and the keys that end a pause.
 #include "page/web_keys.h"
 
 #include "support/keys.h"
@@ -49,6 +49,10 @@ TEST(WebKeys, EventsGiveTheCodesTheWindowGives) {
         {"F10", "F10", false, false, false, false, keyboard::Key{68, true}},
         {"F11", "F11", false, false, false, false, std::nullopt}, // the page's full screen
         {"F12", "F12", false, false, false, false, std::nullopt}, // the page's screenshot
+        // Pause, by its physical key; with Ctrl it is Break.
+        {"Pause", "Pause", false, false, false, false, keyboard::Key{69, true}},
+        {"Pause", "Pause", false, false, true, false, keyboard::Key{69, true}},
+        {"Cancel", "Pause", true, false, false, false, std::nullopt},
         {"x", "KeyX", false, false, false, false, keyboard::Key{'x', false}},
         {"H", "KeyH", false, false, true, false, keyboard::Key{'H', false}},
         {" ", "Space", false, false, false, false, keyboard::Key{' ', false}},
@@ -76,4 +80,32 @@ TEST(WebKeys, EventsGiveTheCodesTheWindowGives) {
         const auto got = web_keys::from_key_down({c.key, c.code, c.ctrl, c.alt, c.shift, c.meta});
         EXPECT_EQ(describe(got), describe(c.expected)) << c.key << " (" << c.code << ")";
     }
+}
+
+TEST(WebKeys, WhilePausedAnyKeyButTheShiftAndLockKeysGoesOn) {
+    struct Goes {
+        const char* key;
+        const char* code;
+        bool ctrl, meta;
+        bool goes_on;
+    };
+    const Goes cases[] = {
+        {"€", "KeyE", false, false, true},     // a character the code page lacks
+        {"Dead", "Quote", false, false, true}, // half of a character, a key all the same
+        {"Clear", "Numpad5", false, false, true},
+        {"Cancel", "Pause", true, false, true}, // Ctrl+Break
+        {"1", "Digit1", true, false, true},
+        {"Shift", "ShiftLeft", false, false, false},
+        {"Control", "ControlRight", true, false, false},
+        {"Alt", "AltLeft", false, false, false},
+        {"AltGraph", "AltRight", false, false, false},
+        {"CapsLock", "CapsLock", false, false, false},
+        {"NumLock", "NumLock", false, false, false},
+        {"Meta", "MetaLeft", false, true, false},
+        {"c", "KeyC", false, true, false}, // the desktop's shortcut
+        {"", "", false, false, false},
+    };
+    for (const Goes& c : cases)
+        EXPECT_EQ(web_keys::ends_pause({c.key, c.code, c.ctrl, false, false, c.meta}), c.goes_on)
+            << c.key << " (" << c.code << ")";
 }

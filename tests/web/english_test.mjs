@@ -2,7 +2,8 @@
 // says and shows and follows the run, its Ukrainian words those of the screens; the English
 // button shows and hides it and the page remembers the choice; the panel sits beside the
 // picture on a laptop and below it on a phone, never over it; on the diagram the number under
-// the pointer, or tapped, is named in Ukrainian and English, and nothing elsewhere.
+// the pointer, or tapped, is named in Ukrainian and English, and nothing elsewhere; and the
+// panel follows the flows' round, the stretch under way marked and said at its top.
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { after, before, test } from 'node:test';
@@ -44,7 +45,7 @@ const collapse = (s) => s.replace(/\s+/g, ' ').trim();
 
 // The list of the nine numbers, as the panel gives them: the item's number, its text, and its
 // Ukrainian words.
-const numberList = (page) => page.locator('#english-now ol li').evaluateAll((items) => items.map(
+const numberList = (page) => page.locator('#english-now ol.english-numbers li').evaluateAll((items) => items.map(
   (li) => ({ n: li.value, text: li.innerText, uk: li.querySelector('[lang="uk"]')?.innerText })));
 
 async function assertNumberList(page, what) {
@@ -295,6 +296,69 @@ test('on a phone a tap on a number names it until a tap elsewhere', async () => 
   // A little beside a number is near enough for a finger.
   await tap(328 + 10 + 6, 98 + 7);
   assert.deepEqual(await tipSays(page), named(numbers[0]), 'a tap just beside number 1');
+  noProblems(page);
+  await page.context().close();
+});
+
+// Moments of the round, in ms from its first step, each inside a stretch: the first, within
+// the reactor's circuit, the sweep down the turbine from its start to its end, the steam's
+// circuit after it (reached with the panel hidden), the last, and the next round's first.
+const moments = [[100, 1], [1700, 1], [2000, 2], [6000, 4], [10800, 6], [15100, 10], [20000, 10],
+  [26800, 10], [27000, 11], [31000, 15, 'hidden'], [34300, 17], [34800, 17], [35500, 1]];
+
+test('on the diagram the panel marks each stretch as the round runs, and says "Now:" with its caption', async () => {
+  const page = await openPage(browser, fileUrl(), { ownClock: true, context: laptop, english: true });
+  await toDiagram(page);
+  // The captions, from their one source: the page's template.
+  const captions = await page.evaluate(() => [...document.getElementById('english-flows').content.children]
+    .map((li) => ({ en: li.querySelector('[lang="en"]').textContent, uk: li.querySelector('[lang="uk"]').textContent })));
+  assert.equal(captions.length, 17);
+  const list = panel(page).getByRole('list', { name: 'The round, stretch by stretch' });
+  assert.deepEqual((await list.getByRole('listitem').allInnerTexts()).map(collapse),
+    captions.map(({ en, uk }) => `${en} ${uk}`), 'the round\'s captions, in order');
+  const told = page.locator('#english-now .english-flow-now');
+  assert.equal(await told.getAttribute('aria-live'), 'polite');
+  assert.equal(await told.getAttribute('aria-atomic'), 'true');
+  // The list is there to read; its captions are not told all at once as the diagram opens.
+  assert.equal(await list.getAttribute('aria-live'), 'off');
+  // What the "Now:" line said, each time it changed.
+  await page.evaluate(() => {
+    const told = document.querySelector('#english-now .english-flow-now');
+    window.said = [];
+    new MutationObserver(() => window.said.push(told.textContent))
+      .observe(told, { subtree: true, childList: true, characterData: true });
+  });
+  let last = 0;
+  const english = page.getByRole('button', { name: 'English', exact: true });
+  for (const [t, n, hidden] of moments) {
+    const what = `at ${t} ms${hidden ? ', the panel hidden meanwhile' : ''}`;
+    if (hidden) await english.click();
+    assert.equal(await runTo(page, t), t);
+    if (hidden) await english.click();
+    const shown = await list.getByRole('listitem').evaluateAll((items) => items.map((li, k) => {
+      const box = li.closest('.english-flows-box').getBoundingClientRect(), r = li.getBoundingClientRect();
+      return { n: k + 1, current: li.getAttribute('aria-current'), weight: getComputedStyle(li).fontWeight,
+        inView: r.top >= box.top - 0.5 && r.bottom <= box.bottom + 0.5 };
+    }));
+    const marked = shown.filter((s) => s.current === 'true');
+    assert.deepEqual(marked.map((s) => s.n), [n], `${what}: the stretch marked`);
+    assert.ok(marked[0].inView, `${what}: stretch ${n} is in view in its box`);
+    assert.deepEqual([...new Set(shown.map((s) => (s.n === n ? 'marked ' : '') + s.weight))].sort(),
+      ['400', 'marked 700'], `${what}: the stretch under way in bold, the others not`);
+    assert.equal(collapse(await told.innerText()), `Now: ${captions[n - 1].en} ${captions[n - 1].uk}`, what);
+    assert.deepEqual(await told.locator('[lang]').evaluateAll((spans) => spans.map((s) => s.lang)), ['en', 'uk']);
+    // Told once as the stretch changes, not again while it lasts.
+    const said = await page.evaluate(() => window.said.splice(0));
+    assert.deepEqual(said.map(collapse), n === last ? [] : [`Now: ${captions[n - 1].en} ${captions[n - 1].uk}`],
+      `${what}: what the live line said`);
+    last = n;
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'canvas', `${what}: the focus`);
+  }
+  // Back on the menu the panel tells no stretch.
+  await page.keyboard.press('x');
+  assert.equal(await runTo(page, 75000), 75000);
+  assert.equal(await heading(page), 'The menu');
+  assert.equal(await page.locator('#english-now .english-flow-now, #english-now .english-flows').count(), 0);
   noProblems(page);
   await page.context().close();
 });
