@@ -962,6 +962,8 @@ class Endings(unittest.TestCase):
         t = Terminal(["--terminal"], job=True, answer=None, typed_first=b"\x1a")
         try:
             t._until(lambda: stopped(t.job_pid), "the run stopped", lambda: "")
+            # Written before the stop, the bytes may still be on their way to pyte.
+            t.until_written(lambda w: w.endswith(b"\x1b[?1049l"), "the main screen")
             terminal_as_before(t, self)
             os.kill(t.job_pid, signal.SIGCONT)
             t.until(lambda s: Page(TITLE, 100, 30, "16").shown(s), "the title page")
