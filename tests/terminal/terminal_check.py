@@ -748,6 +748,16 @@ class Keys(unittest.TestCase):
         finally:
             t.close()
 
+    def test_ctrl_s_pauses_and_the_key_that_goes_on_is_no_key(self):
+        """Ctrl+S, a, b, Ctrl+Q: the pause, the key that ends it, and the two the program
+        reads (Ctrl+Q as any Ctrl letter, the PC's 17)."""
+        t = Terminal(["--terminal"], binary=KEY_ECHO, env={"KEY_ECHO_BUSY_MS": "0"})
+        try:
+            t.type(b"\x13ab\x11")
+            self.assertEqual(self.codes(t, 2), "98 17")
+        finally:
+            t.close()
+
     def test_esc_alone_and_esc_starting_a_sequence(self):
         t = Terminal(["--terminal"], binary=KEY_ECHO, env={"KEY_ECHO_BUSY_MS": "0"})
         try:
