@@ -311,6 +311,7 @@ class Page:
         self.folds = [None] if rows >= 25 else [
             r for r in range(25) if r != self.cursor[0] and not self.text[r].strip()]
         self.fold = self.folds[0]
+        self.hidden = None  # a terminal row that something else shows for now, not looked at
 
     def at(self, r):
         """The terminal's row that shows the page's row r."""
@@ -344,7 +345,7 @@ class Page:
 
     def difference_with_fold(self, screen, blink_on):
         for r in range(25):
-            if r == self.fold:
+            if r == self.fold or self.at(r) == self.hidden:
                 continue
             for c in range(80):
                 why = self.cell_differs(screen, r, c, blink_on)
@@ -775,6 +776,114 @@ class Keys(unittest.TestCase):
             t.type(b"x\x1b[B\x1b[A\x1bOA\x1bOA\n")  # down, up, up, up: the legend
             t.until(lambda s: Page(LEGEND, 100, 30, "16").shown(s), "the legend page")
             back_to_the_menu_and_out(t, self)
+        finally:
+            t.close()
+
+
+
+NOTICE = "paused: any key goes on"
+PAUSED_TITLE = "npp-mnemo: paused: any key goes on"
+
+
+def cells(screen, row):
+    """A row of pyte's screen as it looks: each cell's character, colours and reverse video."""
+    line = screen.buffer[row]
+    return [(line[c].data, line[c].fg, line[c].bg, line[c].reverse) for c in range(screen.columns)]
+
+
+def notice_at(row, column):
+    """A predicate: the pause's notice on the row from the column, in reverse video."""
+    def shown(screen):
+        line = cells(screen, row)[column:column + len(NOTICE)]
+        return "".join(c[0] for c in line) == NOTICE and all(c[3] for c in line)
+    return shown
+
+
+class Pause(unittest.TestCase):
+    """Ctrl+S, which a raw terminal passes on (IXON off), is Pause: the program stands still,
+    the notice shows where the terminal has room for it (a row of its own below the page, else
+    over the page's last row) and the title says so where the terminal takes one; the next key
+    ends the pause, reaches nothing, and everything is as before."""
+
+    CASES = [
+        # name, columns, rows, TERM, the notice's row, over the page, the title while paused
+        # and after
+        ("a row to spare, xterm's title", 100, 30, "xterm", 27, False, PAUSED_TITLE, "npp-mnemo"),
+        ("no row to spare, no title", 80, 25, "linux", 24, True, "", ""),
+        ("a row folded, terminfo's status line", 80, 24, "tmux", 23, True, PAUSED_TITLE, ""),
+    ]
+
+    def test_the_notice_the_title_and_the_key_that_goes_on(self):
+        for name, columns, rows, term, row, over, paused_title, title_after in self.CASES:
+            with self.subTest(name):
+                t = Terminal(["--terminal"], columns, rows, env={"TERM": term})
+                try:
+                    title = Page(TITLE, columns, rows, "16")
+                    t.until(title.shown, "the title page")
+                    self.assertTrue(t.before[0] & termios.IXON, "the pty starts with IXON")
+                    self.assertFalse(termios.tcgetattr(t.slave)[0] & termios.IXON,
+                                     "Ctrl+S would stop the terminal's output, not reach the run")
+                    t.type(b"\x13")
+                    column = (columns - len(NOTICE)) // 2
+                    t.until(notice_at(row, column), "the notice")
+                    title.hidden = row  # the rest of the page as it was
+                    t.until(lambda s: title.shown(s) and s.title == paused_title,
+                            "the page and the title while paused")
+                    # Down ends the pause; had it reached the title page, its second code
+                    # would move the menu's choice down.
+                    t.type(b"\x1b[B")
+                    title.hidden = None
+                    t.until(lambda s: title.shown(s) and not notice_at(row, column)(s) and
+                            (over or not s.display[row].strip()) and s.title == title_after,
+                            "the page as it was, the notice gone")
+                    with t.lock:
+                        self.assertEqual(b"\x1b]" in t.written, bool(paused_title))
+                        self.assertEqual(t.written.count(b"\x1b[22;2t"), term == "xterm")
+                        self.assertEqual(t.written.count(b"\x1b[23;2t"), term == "xterm")
+                    t.type(b"x")
+                    t.until(left(TITLE), "the menu")
+                    t.type(b"\x1b[B\r")  # the second item: the legend, not the run's end
+                    t.until(lambda s: Page(LEGEND, columns, rows, "16").shown(s), "the legend")
+                    back_to_the_menu_and_out(t, self)
+                finally:
+                    t.close()
+
+    def test_over_the_pictures_last_row_which_comes_back_as_it_was(self):
+        """The menu's picture in symbols takes every row of the terminal: the notice goes over
+        its last row, and that row is drawn again when the pause ends."""
+        t = Terminal(["--terminal"], 100, 30, env={"COLORTERM": "truecolor"})
+        try:
+            t.until(lambda s: Page(TITLE, 100, 30, "truecolor").shown(s), "the title page")
+            t.type(b"x")
+            # The menu is one present, a painter's draw, which ends in DECRC.
+            t.until(lambda s: left(TITLE)(s) and t.written.endswith(b"\x1b8"), "the menu")
+            with t.lock:
+                menu = [cells(t.screen, r) for r in range(30)]
+            self.assertGreater(len(set(menu[29])), 1, "the last row shows the picture")
+            t.type(b"\x13")
+            t.until(notice_at(29, 38), "the notice over the last row")
+            with t.lock:
+                self.assertEqual([cells(t.screen, r) for r in range(29)], menu[:29])
+            t.type(b"a")
+            t.until(lambda s: cells(s, 29) == menu[29], "the last row as it was")
+            t.type(b"\x1b")
+            self.assertEqual(t.ended(), 0)
+            terminal_as_before(t, self)
+        finally:
+            t.close()
+
+    def test_ctrl_c_while_paused_ends_the_run_the_title_put_back(self):
+        t = Terminal(["--terminal"])
+        try:
+            t.until(lambda s: Page(TITLE, 100, 30, "16").shown(s), "the title page")
+            t.type(b"\x13")
+            t.until(lambda s: s.title == PAUSED_TITLE, "the title while paused")
+            t.type(b"\x03")
+            self.assertEqual(t.ended(), 130)
+            terminal_as_before(t, self)
+            with t.lock:
+                self.assertEqual(t.screen.title, "npp-mnemo")
+                self.assertIn(b"\x1b[23;2t", t.written[t.written.rfind(b"\x18"):])
         finally:
             t.close()
 
