@@ -11,7 +11,9 @@ a time: the machine is shared with other builds.
 
 usage: terminal_check.py NPP_MNEMO KEY_ECHO RUN_DIR"""
 import fcntl
+import html
 import os
+import re
 import select
 import shutil
 import signal
@@ -208,13 +210,13 @@ class Terminal:
                     lambda: "the screen shows:\n" + "\n".join(self.screen.display) +
                     f"\nthe first bytes: {self.written[:200]!r}\nthe last: {self.written[-200:]!r}")
 
-    def until_written(self, condition, what):
+    def until_written(self, condition, what, patience=PATIENCE):
         """Waits for the bytes written so far to meet the condition."""
         self._until(lambda: condition(self.written), what,
-                    lambda: f"the last bytes: {self.written[-200:]!r}")
+                    lambda: f"the last bytes: {self.written[-200:]!r}", patience)
 
-    def _until(self, met, what, shown):
-        end = time.monotonic() + PATIENCE
+    def _until(self, met, what, shown, patience=PATIENCE):
+        end = time.monotonic() + patience
         while time.monotonic() < end:
             with self.lock:
                 if met():
@@ -1137,11 +1139,30 @@ def plain_told(lines):
     return "".join(line + "\n" for line in lines).encode()
 
 
+def stretch_captions():
+    """The captions of the flows' stretches, in their order, as (English, Ukrainian): their one
+    source, the page's English."""
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "web",
+                        "english.html")
+    with open(path, encoding="utf-8") as f:
+        page = f.read()
+    template = re.search(r'<template id="english-flows">(.*?)</template>', page, re.S).group(1)
+    return [(html.unescape(en), html.unescape(uk)) for en, uk in re.findall(
+        r'<span lang="en">(.*?)</span>\s*<span lang="uk">(.*?)</span>', template, re.S)]
+
+
+CAPTIONS = stretch_captions()
+# The locale that asks for each language of the captions, whatever the test's own.
+LOCALES = {"en": {"LANG": "C.UTF-8", "LC_ALL": "", "LC_MESSAGES": "", "LANGUAGE": ""},
+           "uk": {"LANG": "uk_UA.UTF-8", "LC_ALL": "", "LC_MESSAGES": "", "LANGUAGE": ""}}
+
 PLAIN_MENU = ["Меню: Вгору і Вниз вибирають, Enter виконує, Esc завершує",
               "1. Показ завдання", "2. Позначення чисел", "3. exit"]
 # The diagram's elements as the legend page shows them.
 ELEMENTS = [line.strip() for line in plain_lines(LEGEND) if line.strip()[:2] in
             [f"{n}-" for n in range(1, 10)]]
+PLAIN_DIAGRAM = ("Мнемосхема атомної електростанції з водяним реактором, потоки в ній: " +
+                 ", ".join(ELEMENTS))
 
 
 class PlainMode(unittest.TestCase):
@@ -1149,7 +1170,7 @@ class PlainMode(unittest.TestCase):
     raw from a terminal, or as lines from anything else."""
 
     def plain_terminal(self):
-        t = Terminal(["--quick"], env={"TERM": "dumb"}, answer=None)
+        t = Terminal(["--quick"], env=dict(LOCALES["en"], TERM="dumb"), answer=None)
         t.told = lambda: t.written.replace(b"\r\n", b"\n")
         return t
 
@@ -1166,8 +1187,8 @@ class PlainMode(unittest.TestCase):
                 (b"\x1b[A", ["Вибрано: 2. Позначення чисел"]),
                 (b"\r", plain_lines(LEGEND)),
                 (b"x", PLAIN_MENU + ["Вибрано: 1. Показ завдання"]),
-                (b"\r", ["Мнемосхема атомної електростанції з водяним реактором, потоки в "
-                         "ній: " + ", ".join(ELEMENTS)]),
+                # The diagram, and the caption of the flows' first stretch, under way at once.
+                (b"\r", [PLAIN_DIAGRAM, CAPTIONS[0][0]]),
             ]
             for key, lines in steps:
                 before = t.told()
@@ -1181,6 +1202,29 @@ class PlainMode(unittest.TestCase):
             self.assertEqual(t.ended(), 0)
             self.assertNotIn(b"\x1b", t.written)
             self.assertEqual(termios.tcgetattr(t.slave), t.before, "the modes are not as found")
+        finally:
+            t.close()
+
+    def test_the_pause_told_when_it_begins_and_ends(self):
+        """Ctrl+S: one line; the key that ends it: another, and no more (had Down reached the
+        title page, the menu would come with its second item chosen)."""
+        t = self.plain_terminal()
+        try:
+            title = plain_told(plain_lines(TITLE))
+            t.until_written(lambda w: title in t.told(), "the title page's lines")
+            steps = [(b"\x13", ["paused: any key goes on"]), (b"\x1b[B", ["going on"]),
+                     (b"x", PLAIN_MENU + ["Вибрано: 1. Показ завдання"]),
+                     (b"\x13", ["paused: any key goes on"]), (b"\x1b[A", ["going on"]),
+                     (b"\x1b[B", ["Вибрано: 2. Позначення чисел"])]
+            for key, lines in steps:
+                before = t.told()
+                t.type(key)
+                t.until_written(lambda w: len(t.told()) >= len(before + plain_told(lines)),
+                                f"what {key!r} tells")
+                self.assertEqual(t.told(), before + plain_told(lines), key)
+            t.type(b"\x1b[B\r")  # exit
+            self.assertEqual(t.ended(), 0)
+            self.assertNotIn(b"\x1b", t.written)
         finally:
             t.close()
 
