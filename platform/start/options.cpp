@@ -55,7 +55,7 @@ const char keys_and_statuses[] =
     "                 F11 or Alt+Enter switches full screen, F12 saves a screenshot;\n"
     "                 Pause: \"paused\" in the title until the next key;\n"
     "                 a click on a text page or a menu item types its keys\n"
-    "  terminal       Ctrl+C ends the run, as SIGINT does\n"
+    "  terminal       Ctrl+S is Pause (any key goes on), Ctrl+C ends the run, as SIGINT does\n"
     "\n"
     "Exit status:\n"
     "  0     the run ended\n"

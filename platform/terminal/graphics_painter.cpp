@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -55,6 +56,17 @@ std::vector<Box> boxes_of(std::vector<std::uint8_t>& marks, int columns, const B
         while (open < boxes.size() && boxes[open].bottom < y) ++open;
     }
     return boxes;
+}
+
+// A draw's bytes ended: the attributes back to the terminal's default, and where the
+// terminal's own text goes on, the cursor saved before and put back after.
+std::string finished(Pen& pen, std::string out) {
+    pen.finish(out);
+    if (!out.empty()) {
+        out.insert(0, "\0337"); // ESC 7, ESC 8
+        out += "\0338";
+    }
+    return out;
 }
 
 } // namespace
@@ -174,13 +186,18 @@ std::string Painter::draw(const video::Presenter::Update& update) {
                 s.draw_box(b, *picture, pen, out);
         }
     }
-    pen.finish(out);
-    // Where the terminal's own text goes on: the cursor saved before and put back after.
-    if (!out.empty()) {
-        out.insert(0, "\0337"); // ESC 7, ESC 8
-        out += "\0338";
-    }
-    return out;
+    return finished(pen, std::move(out));
+}
+
+std::string Painter::draw_row(int row) {
+    State& s = *state_;
+    std::string out;
+    if (s.shown.rgb.empty() || row < 0 || row >= s.placement.rows) return out;
+    const Box box{0, row, s.placement.columns - 1, row};
+    if (s.symbols) s.symbols->forget(box);
+    Pen pen(s.terminal.colours);
+    s.draw_box(box, s.shown, pen, out);
+    return finished(pen, std::move(out));
 }
 
 } // namespace terminal_graphics

@@ -64,6 +64,11 @@ class Painter {
     // cells' size is not known, the picture is drawn in symbols: placement() tells which.
     std::string draw(const video::Presenter::Update& update);
 
+    // The bytes that draw the placement's row (from 0) again as the last draw left it, for
+    // whatever wrote over it meanwhile; the cursor left as draw leaves it. Empty before the
+    // first draw.
+    std::string draw_row(int row);
+
     // The bytes that take the pictures off the terminal where it keeps them apart from its
     // cells (kitty's images, which CSI 2J leaves): for a change of mode, a size or a screen
     // lost, and the end. Empty where pictures are cells (sixel, iTerm2, symbols), cleared with

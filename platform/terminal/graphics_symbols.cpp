@@ -241,4 +241,11 @@ void Symbols::draw(const Box& box, const render::Image& picture, Pen& pen, std::
     }
 }
 
+void Symbols::forget(const Box& box) {
+    State& s = *state_;
+    for (int y = std::max(box.top, 0); y <= std::min(box.bottom, s.placement.rows - 1); ++y)
+        for (int x = std::max(box.left, 0); x <= std::min(box.right, s.placement.columns - 1); ++x)
+            s.sent[static_cast<std::size_t>(y) * s.placement.columns + x] = {};
+}
+
 } // namespace terminal_graphics

@@ -21,6 +21,9 @@ class Symbols {
 
     // Brings the box's cells up to the picture (640 x 480).
     void draw(const Box& box, const render::Image& picture, Pen& pen, std::string& out);
+    // What the terminal shows in the box's cells is not known any more: the next draw of
+    // them sends them all.
+    void forget(const Box& box);
 
   private:
     struct State;

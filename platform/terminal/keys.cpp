@@ -19,6 +19,10 @@ namespace {
 
 using namespace key_codes;
 
+// The Pause key in the kitty keyboard protocol (CSI 57362 u), which libtermkey gives as this
+// code point of the private use area: no text typed has it.
+constexpr long kitty_pause = 57362;
+
 std::optional<keyboard::Key> from_symbol(TermKeySym sym, int modifiers) {
     switch (sym) {
     case TERMKEY_SYM_ENTER:
@@ -268,7 +272,11 @@ Read Reader::keys(std::int64_t now_us, bool force) {
         case TERMKEY_TYPE_UNICODE: {
             const bool ctrl_key = (key.modifiers & TERMKEY_KEYMOD_CTRL) && key.code.codepoint < 128;
             const char c = static_cast<char>(key.code.codepoint);
-            if (ctrl_key && (c == 'c' || c == 'C')) {
+            // Ctrl+S is XOFF, the terminal's own "stop", which a raw terminal passes on:
+            // terminals mostly send nothing for the Pause key, and this is one people can type.
+            if (key.code.codepoint == kitty_pause || (ctrl_key && (c == 's' || c == 'S'))) {
+                read.keys.push_back(pause_key);
+            } else if (ctrl_key && (c == 'c' || c == 'C')) {
                 read.interrupt = true;
             } else if (ctrl_key && (c == 'z' || c == 'Z')) {
                 read.stop = true;

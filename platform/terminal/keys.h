@@ -1,7 +1,8 @@
 // The keys a terminal sends, read through libtermkey into the codes getch gives: the escape
 // sequences of the arrow, editing and function keys in the forms terminals use, Enter as CR or
-// LF, UTF-8 text in code page 866, Esc told from the start of a sequence by a short wait, and
-// the terminal's answers told from keys however they are cut and however late they come.
+// LF, UTF-8 text in code page 866, Ctrl+S (and the Pause key, where the terminal sends one) as
+// Pause, Esc told from the start of a sequence by a short wait, and the terminal's answers told
+// from keys however they are cut and however late they come.
 #pragma once
 
 #include "pc/keyboard.h"

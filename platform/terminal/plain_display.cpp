@@ -1,7 +1,8 @@
 // The plain display: what the screen says written as lines on standard output, nothing else
-// sent, and its one wait asleep in ppoll between the keys and the next look at the screen. On
-// a terminal its keys are read raw through the terminal display's reader; from anything else
-// a line's characters are keys, and an empty line is Enter.
+// sent, and its one wait asleep in ppoll between the keys and the next look at the screen; a
+// line too when a pause begins and ends, and as each stretch of the flows starts. On a
+// terminal its keys are read raw through the terminal display's reader; from anything else a
+// line's characters are keys, and an empty line is Enter.
 #include "terminal/plain_display.h"
 
 #include "cp866.h"
@@ -18,6 +19,8 @@
 #include "process/write_all.h"
 #include "terminal/keys.h"
 #include "terminal/plain_screen.h"
+#include "terminal/stretch_lines.h"
+#include "video/flow_stretch.h"
 
 #include <poll.h>
 #include <unistd.h>
@@ -29,6 +32,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace host {
@@ -38,9 +42,19 @@ constexpr std::string_view lines_notice =
     "Клавіші читаються рядками: знаки рядка — клавіші (H — вгору, P — вниз), порожній рядок — "
     "Enter.";
 
+// The pause's beginning and end, told as they come: the run is still there, and then it goes
+// on (a screen reader says nothing else meanwhile, and the key that ends the pause changes
+// nothing on the screen).
+constexpr std::string_view paused_line = "paused: any key goes on";
+constexpr std::string_view going_on_line = "going on";
+
 class PlainDisplay final : public live::LiveDisplay {
   public:
-    PlainDisplay() : LiveDisplay(false) {}
+    PlainDisplay()
+        : LiveDisplay(false), stretches_(stretch_lines::messages_language(
+                                  [](const char* name) { return std::getenv(name); })) {
+        flow_stretch::watch();
+    }
 
     bool detect() override { return true; }
 
@@ -65,6 +79,11 @@ class PlainDisplay final : public live::LiveDisplay {
             read_input();
         }
         if (keys_.pending_until() <= now()) handle(keys_.settle(now()));
+        // The pause begins and ends at a key, taken just now.
+        if (keyboard::paused() != paused_) {
+            paused_ = !paused_;
+            say({std::string(paused_ ? paused_line : going_on_line)});
+        }
     }
 
     void read_input() {
@@ -121,7 +140,10 @@ class PlainDisplay final : public live::LiveDisplay {
 
     void present(std::int64_t t) override {
         presenter_.present(t);
-        say(teller_.look(pc::machine.video, pc::machine.graphics));
+        std::vector<std::string> lines = teller_.look(pc::machine.video, pc::machine.graphics);
+        if (std::string caption = stretches_.look(flow_stretch::under_way()); !caption.empty())
+            lines.push_back(std::move(caption));
+        say(lines);
     }
 
     static void say(const std::vector<std::string>& lines) {
@@ -137,9 +159,11 @@ class PlainDisplay final : public live::LiveDisplay {
     bool open_ = false;
     bool raw_ = false;        // the keys come raw from a terminal; else as lines
     bool input_over_ = false; // the lines have ended
+    bool paused_ = false;     // the pause told, its end not yet
     std::string line_;        // the line being typed
     terminal_keys::Reader keys_{std::getenv("TERM")};
     plain_screen::Teller teller_;
+    stretch_lines::Teller stretches_;
 };
 
 } // namespace

@@ -1,8 +1,8 @@
 // The display in a terminal: its modes taken and given back on every way out, its size
 // followed, its keys read through libtermkey, the text pages sent as cells and the graphics
-// screen as the painter draws it, written as the link takes them, and the one wait, asleep in
-// ppoll between the terminal's bytes, a resize, room on the link, and the next present or
-// delay's end.
+// screen as the painter draws it, a pause told in the title and beside the screen, written as
+// the link takes them, and the one wait, asleep in ppoll between the terminal's bytes, a
+// resize, room on the link, and the next present or delay's end.
 #include "terminal/terminal_display.h"
 
 #include "live/live_clock.h"
@@ -15,7 +15,11 @@
 #include "process/signal_watch.h"
 #include "process/write_all.h"
 #include "terminal/graphics_painter.h"
+#include "terminal/graphics_pen.h"
 #include "terminal/keys.h"
+#include "terminal/pause_notice.h"
+#include "terminal/terminal_title.h"
+#include "terminal/terminfo_entry.h"
 #include "terminal/text_screen.h"
 #include "video/presenter.h"
 
@@ -26,6 +30,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -160,7 +165,7 @@ terminal_graphics::Terminal measured(terminal_graphics::Terminal t) {
 // The text pages go out as cells: the presenter draws no picture of them.
 class TerminalDisplay final : public live::LiveDisplay {
   public:
-    TerminalDisplay() : LiveDisplay(false) {}
+    TerminalDisplay() : LiveDisplay(false), title_(title_of(std::getenv("TERM"))) {}
 
     bool detect() override {
         // A terminal opened the wrong way (0>/dev/tty) gives no keys or shows nothing: told
@@ -203,12 +208,16 @@ class TerminalDisplay final : public live::LiveDisplay {
         terminal_.colours = terminal_graphics::detect_colours();
         text_ = std::make_unique<terminal_text::Screen>(terminal_.colours);
         painter_ = std::make_unique<terminal_graphics::Painter>(terminal_);
-        if (const std::string erase = painter_->erase(); !erase.empty()) {
-            // The pictures kept apart from the cells go too, on every way out, before the
-            // main screen comes back. Never freed: the end's restore writes it, on a signal.
-            static const std::string* farewell = new std::string("\x18" + erase + (goodbye + 1));
-            host_terminal::leave_screen_with(farewell->c_str());
-        }
+        // The pictures kept apart from the cells go too, on every way out, before the main
+        // screen comes back; and while paused, the title as found. Never freed: the end's
+        // restore writes them, on a signal.
+        const std::string erase = painter_->erase();
+        static const std::string* going = new std::string("\x18" + erase + (goodbye + 1));
+        static const std::string* going_paused =
+            new std::string("\x18" + title_.put_back() + erase + (goodbye + 1));
+        farewells_[0] = going->c_str();
+        farewells_[1] = going_paused->c_str();
+        host_terminal::leave_screen_with(farewells_[keyboard::paused() ? 1 : 0]);
         presenter_.redraw_all();
     }
 
@@ -263,11 +272,71 @@ class TerminalDisplay final : public live::LiveDisplay {
             read_terminal();
         }
         if (keys_.pending_until() <= now()) handle(keys_.settle(now()));
+        follow_pause();
+    }
+
+    static terminal_title::Title title_of(const char* term) {
+        const std::string name = term ? term : "";
+        return terminal_title::Title::of(name, !terminfo_entry::unread(name));
+    }
+
+    // The pause told where the person looks, as it begins and ends: in the title, and on a row
+    // beside the program's screen (over its last row where the terminal has no other).
+    void follow_pause() {
+        if (!painter_) return;
+        const bool paused = keyboard::paused();
+        std::string out;
+        if (paused != titled_) {
+            titled_ = paused;
+            out += paused ? title_.show(pause_notice::title) : title_.put_back();
+            host_terminal::leave_screen_with(farewells_[paused ? 1 : 0]);
+        }
+        if (paused && !noticed_) {
+            noticed_ = true;
+            notice_ = pause_notice::place(shown_area(), terminal_.columns, terminal_.rows);
+            if (notice_.over && !graphics_) text_->cover(notice_.row);
+            out += pause_notice::show(notice_);
+        } else if (!paused && noticed_) {
+            noticed_ = false;
+            out += notice_taken_off();
+        }
+        send(out);
+    }
+
+    // The cells the program's screen takes: the picture's, the page's, or all of the terminal
+    // for the notice that it is too small.
+    pause_notice::Area shown_area() const {
+        if (graphics_) {
+            const terminal_graphics::Placement& p = painter_->placement();
+            return {p.row, p.rows, p.column, p.columns};
+        }
+        if (terminal_text::Screen::fits(terminal_.columns, terminal_.rows))
+            return terminal_text::Screen::area(terminal_.columns, terminal_.rows);
+        return {0, terminal_.rows, 0, terminal_.columns};
+    }
+
+    // The bytes that take the pause's notice off: spaces on a row of its own, in the colours
+    // around the picture or the page; over the screen's last row, that row drawn again.
+    std::string notice_taken_off() {
+        if (!notice_.over) {
+            std::string black;
+            if (graphics_) {
+                terminal_graphics::Pen pen(terminal_.colours);
+                pen.set(-1, pen.black(), black);
+            }
+            return pause_notice::clear(notice_, black);
+        }
+        if (graphics_) return painter_->draw_row(notice_.row - painter_->placement().row);
+        text_->give_back();
+        notice_shown_ = false; // a terminal too small: its notice sent again
+        presenter_.redraw_all();
+        return {};
     }
 
     // Back from a stop: the shell had the terminal meanwhile, in its main screen.
     void come_back() {
         continues_ = host_terminal::continued_so_far();
+        titled_ = false; // put back as found for the shell
         {
             const std::lock_guard<std::timed_mutex> hold(output().lock);
             cut_short(output());
@@ -340,6 +409,7 @@ class TerminalDisplay final : public live::LiveDisplay {
         text_->forget();
         notice_shown_ = false;
         cleared_ = false;
+        noticed_ = false;
     }
 
     void sleep(std::int64_t deadline, std::int64_t present_at) override {
@@ -375,7 +445,12 @@ class TerminalDisplay final : public live::LiveDisplay {
         } else {
             out += text_->draw(pc::machine.video, update, terminal_.columns, terminal_.rows);
         }
+        // A draw that cleared the screen, or a picture's that may have crossed it, took the
+        // pause's notice off: it goes again.
+        if (noticed_ && (graphics ? !out.empty() : out.find("\x1b[2J") != std::string::npos))
+            out += pause_notice::show(notice_);
         send(out);
+        follow_pause();
     }
 
     static bool busy() {
@@ -407,6 +482,12 @@ class TerminalDisplay final : public live::LiveDisplay {
     bool notice_shown_ = false; // the terminal too small, and told so
     bool cleared_ = false;      // the terminal cleared for the painter
     unsigned continues_ = 0;    // continues after a stop, as last seen
+    terminal_title::Title title_;
+    // The bytes that put the terminal back as found, and the same while paused.
+    std::array<const char*, 2> farewells_{goodbye, goodbye};
+    bool titled_ = false;  // the title says the run is paused
+    bool noticed_ = false; // the pause's notice is on the terminal, at notice_
+    pause_notice::Place notice_;
 };
 
 bool unnamed(const char* variable) {

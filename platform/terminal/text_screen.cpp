@@ -52,6 +52,11 @@ bool Screen::fits(int columns, int rows) {
     return columns >= vga::columns && rows >= vga::rows - 1;
 }
 
+pause_notice::Area Screen::area(int columns, int rows) {
+    return {std::max((rows - vga::rows) / 2, 0), std::min(rows, int{vga::rows}),
+            (columns - vga::columns) / 2, vga::columns};
+}
+
 int Screen::folded_row(const vga::Adapter& a, int rows) {
     if (rows >= vga::rows) return -1;
     const auto blank = [&](int row) {
@@ -104,7 +109,8 @@ std::string Screen::draw(const vga::Adapter& a, const video::Presenter::Update& 
     const int folded = folded_row(a, rows);
     if (folded != folded_) known_ = false;
     folded_ = folded;
-    const int top = std::max((rows - vga::rows) / 2, 0), left = (columns - vga::columns) / 2;
+    const pause_notice::Area page = area(columns, rows);
+    const int top = page.top, left = page.left;
     // The terminal's row that shows the page's row.
     const auto shown_at = [&](int row) {
         return top + row - (folded >= 0 && row > folded ? 1 : 0);
@@ -123,13 +129,21 @@ std::string Screen::draw(const vga::Adapter& a, const video::Presenter::Update& 
         for (int row = std::max(r.top / 16, 0); row <= std::min(r.bottom / 16, vga::rows - 1);
              ++row)
             looked[static_cast<std::size_t>(row)] = true;
+    for (int row = 0; row < vga::rows && given_back_ >= 0; ++row) {
+        if (shown_at(row) != given_back_ || row == folded) continue;
+        looked[static_cast<std::size_t>(row)] = true;
+        for (int col = 0; col < vga::columns; ++col)
+            sent_[vga::Adapter::cell_at(row, col)].ch = nothing_sent;
+    }
+    given_back_ = -1;
 
     std::array<int, 16> palette{};
     for (int i = 0; i < 16; ++i)
         palette[static_cast<std::size_t>(i)] = colour(a.palette[static_cast<std::size_t>(i)], i);
     const render::Phases phases = update.phases;
     for (int row = 0; row < vga::rows; ++row) {
-        if (!looked[static_cast<std::size_t>(row)] || row == folded) continue;
+        if (!looked[static_cast<std::size_t>(row)] || row == folded || shown_at(row) == covered_)
+            continue;
         for (int col = 0; col < vga::columns; ++col) {
             const vga::Cell& cell = a.cell(row, col);
             const int fg = cell.attr & 15, bg = (cell.attr >> 4) & 7;
@@ -153,9 +167,10 @@ std::string Screen::draw(const vga::Adapter& a, const video::Presenter::Update& 
         }
     }
     move(out, shown_at(a.row), left + a.col);
-    if (phases.cursor_on != cursor_shown_) {
-        out += phases.cursor_on ? "\x1b[?25h" : "\x1b[?25l";
-        cursor_shown_ = phases.cursor_on;
+    const bool cursor_on = phases.cursor_on && shown_at(a.row) != covered_;
+    if (cursor_on != cursor_shown_) {
+        out += cursor_on ? "\x1b[?25h" : "\x1b[?25l";
+        cursor_shown_ = cursor_on;
     }
     known_ = true;
     return out;

@@ -6,6 +6,7 @@
 
 #include "terminal/graphics_painter.h"
 #include "terminal/graphics_pen.h"
+#include "terminal/pause_notice.h"
 #include "video/presenter.h"
 
 #include <array>
@@ -19,10 +20,24 @@ class Screen {
     explicit Screen(terminal_graphics::Colours colours) : colours_(colours), pen_(colours) {}
 
     // What the terminal shows is lost (cleared, resized, drawn over): the next draw sends all.
-    void forget() { known_ = false; }
+    void forget() {
+        known_ = false;
+        covered_ = given_back_ = -1;
+    }
 
     // Whether a terminal of columns x rows holds the page.
     static bool fits(int columns, int rows);
+    // The cells that show the page in a terminal of columns x rows that holds it.
+    static pause_notice::Area area(int columns, int rows);
+
+    // The terminal's row is someone else's (the pause's notice over the page's last row): the
+    // draws leave it, and the cursor out of it, until given back; then the next draw sends the
+    // page's row there again.
+    void cover(int row) { covered_ = row; }
+    void give_back() {
+        given_back_ = covered_;
+        covered_ = -1;
+    }
 
     // The bytes that bring a terminal of columns x rows (large enough) up to the text page of
     // a present: the rows it drew compared cell for cell with what was sent, then the cursor.
@@ -52,8 +67,10 @@ class Screen {
     void move(std::string& out, int row, int col);
 
     terminal_graphics::Colours colours_;
-    bool known_ = false; // sent_ is what the terminal shows
-    int folded_ = -1;    // the page's row left out when sent_ was sent
+    bool known_ = false;  // sent_ is what the terminal shows
+    int folded_ = -1;     // the page's row left out when sent_ was sent
+    int covered_ = -1;    // the terminal's row the draws leave (-1: none)
+    int given_back_ = -1; // the terminal's row given back, to be sent again
     std::array<Sent, std::size_t{vga::columns} * vga::rows> sent_{};
     // The terminal's state as last left: its colours, its cursor's place (-1: not known) and
     // whether the cursor shows.

@@ -277,6 +277,20 @@ TEST_P(ColoursTest, ManyChangesEndAsAFreshDrawDoes) {
     EXPECT_EQ(against_fresh(p), std::vector<std::string>{});
 }
 
+// A row of the picture written over by someone else (the pause's notice) comes back as it was,
+// the rest left, the cursor where it was; and before the first draw there is nothing to draw.
+TEST_P(ColoursTest, ARowWrittenOverIsDrawnAgainAsItWas) {
+    EXPECT_EQ(painter->draw_row(23), "");
+    const render::Image p = drawing();
+    screen->feed(draw_whole(p));
+    screen->feed("\x1b[24;20H\x1b[0;7mpaused: any key goes on\x1b[m\x1b[1;1H");
+    EXPECT_FALSE(against_fresh(p).empty());
+    screen->feed(painter->draw_row(23));
+    EXPECT_EQ(against_fresh(p), std::vector<std::string>{});
+    EXPECT_EQ(screen->cursor(), "0 0");
+    EXPECT_EQ(painter->draw_row(24), "") << "below the picture";
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, ColoursTest, ::testing::ValuesIn(mode_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 

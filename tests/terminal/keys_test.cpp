@@ -60,6 +60,27 @@ TEST(TerminalKeys, CtrlCInterruptsCtrlZStopsAndTheKeysBeforeThemStay) {
     EXPECT_EQ(codes(stop), "121"); // not the PC's code 26
 }
 
+// Ctrl+S, the one Pause people can type in a terminal, and the Pause key of the kitty keyboard
+// protocol, with or without modifiers, give the Pause key's code; Ctrl+Q and the codes beside
+// them stay the PC's.
+TEST(TerminalKeys, CtrlSAndThePauseKeyArePause) {
+    const struct {
+        const char* bytes;
+        const char* codes;
+    } cases[] = {
+        {"\x13", "0 69"},
+        {"\x1b[57362u", "0 69"},
+        {"\x1b[57362;5u", "0 69"},
+        {"a\023b", "97 0 69 98"},
+        {"\x11\x12\x14", "17 18 20"},
+        {"\x1b[57361u\x1b[57363u", ""}, // Print Screen, Scroll Lock's neighbours: nothing
+    };
+    for (const auto& c : cases) {
+        Reader reader("xterm");
+        EXPECT_EQ(codes(reader.take(c.bytes, 0)), c.codes) << c.bytes + (c.bytes[0] == 27);
+    }
+}
+
 TEST(TerminalKeys, TheTerminalsAnswersAmongTheKeys) {
     Reader reader("xterm-256color");
     terminal_keys::Read read = reader.take("\x1b[6;20;10tq\x1b[?62;4;22c", 0);

@@ -11,7 +11,9 @@ a time: the machine is shared with other builds.
 
 usage: terminal_check.py NPP_MNEMO KEY_ECHO RUN_DIR"""
 import fcntl
+import html
 import os
+import re
 import select
 import shutil
 import signal
@@ -208,13 +210,13 @@ class Terminal:
                     lambda: "the screen shows:\n" + "\n".join(self.screen.display) +
                     f"\nthe first bytes: {self.written[:200]!r}\nthe last: {self.written[-200:]!r}")
 
-    def until_written(self, condition, what):
+    def until_written(self, condition, what, patience=PATIENCE):
         """Waits for the bytes written so far to meet the condition."""
         self._until(lambda: condition(self.written), what,
-                    lambda: f"the last bytes: {self.written[-200:]!r}")
+                    lambda: f"the last bytes: {self.written[-200:]!r}", patience)
 
-    def _until(self, met, what, shown):
-        end = time.monotonic() + PATIENCE
+    def _until(self, met, what, shown, patience=PATIENCE):
+        end = time.monotonic() + patience
         while time.monotonic() < end:
             with self.lock:
                 if met():
@@ -311,6 +313,7 @@ class Page:
         self.folds = [None] if rows >= 25 else [
             r for r in range(25) if r != self.cursor[0] and not self.text[r].strip()]
         self.fold = self.folds[0]
+        self.hidden = None  # a terminal row that something else shows for now, not looked at
 
     def at(self, r):
         """The terminal's row that shows the page's row r."""
@@ -344,7 +347,7 @@ class Page:
 
     def difference_with_fold(self, screen, blink_on):
         for r in range(25):
-            if r == self.fold:
+            if r == self.fold or self.at(r) == self.hidden:
                 continue
             for c in range(80):
                 why = self.cell_differs(screen, r, c, blink_on)
@@ -748,6 +751,16 @@ class Keys(unittest.TestCase):
         finally:
             t.close()
 
+    def test_ctrl_s_pauses_and_the_key_that_goes_on_is_no_key(self):
+        """Ctrl+S, a, b, Ctrl+Q: the pause, the key that ends it, and the two the program
+        reads (Ctrl+Q as any Ctrl letter, the PC's 17)."""
+        t = Terminal(["--terminal"], binary=KEY_ECHO, env={"KEY_ECHO_BUSY_MS": "0"})
+        try:
+            t.type(b"\x13ab\x11")
+            self.assertEqual(self.codes(t, 2), "98 17")
+        finally:
+            t.close()
+
     def test_esc_alone_and_esc_starting_a_sequence(self):
         t = Terminal(["--terminal"], binary=KEY_ECHO, env={"KEY_ECHO_BUSY_MS": "0"})
         try:
@@ -765,6 +778,114 @@ class Keys(unittest.TestCase):
             t.type(b"x\x1b[B\x1b[A\x1bOA\x1bOA\n")  # down, up, up, up: the legend
             t.until(lambda s: Page(LEGEND, 100, 30, "16").shown(s), "the legend page")
             back_to_the_menu_and_out(t, self)
+        finally:
+            t.close()
+
+
+
+NOTICE = "paused: any key goes on"
+PAUSED_TITLE = "npp-mnemo: paused: any key goes on"
+
+
+def cells(screen, row):
+    """A row of pyte's screen as it looks: each cell's character, colours and reverse video."""
+    line = screen.buffer[row]
+    return [(line[c].data, line[c].fg, line[c].bg, line[c].reverse) for c in range(screen.columns)]
+
+
+def notice_at(row, column):
+    """A predicate: the pause's notice on the row from the column, in reverse video."""
+    def shown(screen):
+        line = cells(screen, row)[column:column + len(NOTICE)]
+        return "".join(c[0] for c in line) == NOTICE and all(c[3] for c in line)
+    return shown
+
+
+class Pause(unittest.TestCase):
+    """Ctrl+S, which a raw terminal passes on (IXON off), is Pause: the program stands still,
+    the notice shows where the terminal has room for it (a row of its own below the page, else
+    over the page's last row) and the title says so where the terminal takes one; the next key
+    ends the pause, reaches nothing, and everything is as before."""
+
+    CASES = [
+        # name, columns, rows, TERM, the notice's row, over the page, the title while paused
+        # and after
+        ("a row to spare, xterm's title", 100, 30, "xterm", 27, False, PAUSED_TITLE, "npp-mnemo"),
+        ("no row to spare, no title", 80, 25, "linux", 24, True, "", ""),
+        ("a row folded, terminfo's status line", 80, 24, "tmux", 23, True, PAUSED_TITLE, ""),
+    ]
+
+    def test_the_notice_the_title_and_the_key_that_goes_on(self):
+        for name, columns, rows, term, row, over, paused_title, title_after in self.CASES:
+            with self.subTest(name):
+                t = Terminal(["--terminal"], columns, rows, env={"TERM": term})
+                try:
+                    title = Page(TITLE, columns, rows, "16")
+                    t.until(title.shown, "the title page")
+                    self.assertTrue(t.before[0] & termios.IXON, "the pty starts with IXON")
+                    self.assertFalse(termios.tcgetattr(t.slave)[0] & termios.IXON,
+                                     "Ctrl+S would stop the terminal's output, not reach the run")
+                    t.type(b"\x13")
+                    column = (columns - len(NOTICE)) // 2
+                    t.until(notice_at(row, column), "the notice")
+                    title.hidden = row  # the rest of the page as it was
+                    t.until(lambda s: title.shown(s) and s.title == paused_title,
+                            "the page and the title while paused")
+                    # Down ends the pause; had it reached the title page, its second code
+                    # would move the menu's choice down.
+                    t.type(b"\x1b[B")
+                    title.hidden = None
+                    t.until(lambda s: title.shown(s) and not notice_at(row, column)(s) and
+                            (over or not s.display[row].strip()) and s.title == title_after,
+                            "the page as it was, the notice gone")
+                    with t.lock:
+                        self.assertEqual(b"\x1b]" in t.written, bool(paused_title))
+                        self.assertEqual(t.written.count(b"\x1b[22;2t"), term == "xterm")
+                        self.assertEqual(t.written.count(b"\x1b[23;2t"), term == "xterm")
+                    t.type(b"x")
+                    t.until(left(TITLE), "the menu")
+                    t.type(b"\x1b[B\r")  # the second item: the legend, not the run's end
+                    t.until(lambda s: Page(LEGEND, columns, rows, "16").shown(s), "the legend")
+                    back_to_the_menu_and_out(t, self)
+                finally:
+                    t.close()
+
+    def test_over_the_pictures_last_row_which_comes_back_as_it_was(self):
+        """The menu's picture in symbols takes every row of the terminal: the notice goes over
+        its last row, and that row is drawn again when the pause ends."""
+        t = Terminal(["--terminal"], 100, 30, env={"COLORTERM": "truecolor"})
+        try:
+            t.until(lambda s: Page(TITLE, 100, 30, "truecolor").shown(s), "the title page")
+            t.type(b"x")
+            # The menu is one present, a painter's draw, which ends in DECRC.
+            t.until(lambda s: left(TITLE)(s) and t.written.endswith(b"\x1b8"), "the menu")
+            with t.lock:
+                menu = [cells(t.screen, r) for r in range(30)]
+            self.assertGreater(len(set(menu[29])), 1, "the last row shows the picture")
+            t.type(b"\x13")
+            t.until(notice_at(29, 38), "the notice over the last row")
+            with t.lock:
+                self.assertEqual([cells(t.screen, r) for r in range(29)], menu[:29])
+            t.type(b"a")
+            t.until(lambda s: cells(s, 29) == menu[29], "the last row as it was")
+            t.type(b"\x1b")
+            self.assertEqual(t.ended(), 0)
+            terminal_as_before(t, self)
+        finally:
+            t.close()
+
+    def test_ctrl_c_while_paused_ends_the_run_the_title_put_back(self):
+        t = Terminal(["--terminal"])
+        try:
+            t.until(lambda s: Page(TITLE, 100, 30, "16").shown(s), "the title page")
+            t.type(b"\x13")
+            t.until(lambda s: s.title == PAUSED_TITLE, "the title while paused")
+            t.type(b"\x03")
+            self.assertEqual(t.ended(), 130)
+            terminal_as_before(t, self)
+            with t.lock:
+                self.assertEqual(t.screen.title, "npp-mnemo")
+                self.assertIn(b"\x1b[23;2t", t.written[t.written.rfind(b"\x18"):])
         finally:
             t.close()
 
@@ -962,6 +1083,8 @@ class Endings(unittest.TestCase):
         t = Terminal(["--terminal"], job=True, answer=None, typed_first=b"\x1a")
         try:
             t._until(lambda: stopped(t.job_pid), "the run stopped", lambda: "")
+            # Written before the stop, the bytes may still be on their way to pyte.
+            t.until_written(lambda w: w.endswith(b"\x1b[?1049l"), "the main screen")
             terminal_as_before(t, self)
             os.kill(t.job_pid, signal.SIGCONT)
             t.until(lambda s: Page(TITLE, 100, 30, "16").shown(s), "the title page")
@@ -1016,11 +1139,30 @@ def plain_told(lines):
     return "".join(line + "\n" for line in lines).encode()
 
 
+def stretch_captions():
+    """The captions of the flows' stretches, in their order, as (English, Ukrainian): their one
+    source, the page's English."""
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "web",
+                        "english.html")
+    with open(path, encoding="utf-8") as f:
+        page = f.read()
+    template = re.search(r'<template id="english-flows">(.*?)</template>', page, re.S).group(1)
+    return [(html.unescape(en), html.unescape(uk)) for en, uk in re.findall(
+        r'<span lang="en">(.*?)</span>\s*<span lang="uk">(.*?)</span>', template, re.S)]
+
+
+CAPTIONS = stretch_captions()
+# The locale that asks for each language of the captions, whatever the test's own.
+LOCALES = {"en": {"LANG": "C.UTF-8", "LC_ALL": "", "LC_MESSAGES": "", "LANGUAGE": ""},
+           "uk": {"LANG": "uk_UA.UTF-8", "LC_ALL": "", "LC_MESSAGES": "", "LANGUAGE": ""}}
+
 PLAIN_MENU = ["Меню: Вгору і Вниз вибирають, Enter виконує, Esc завершує",
               "1. Показ завдання", "2. Позначення чисел", "3. exit"]
 # The diagram's elements as the legend page shows them.
 ELEMENTS = [line.strip() for line in plain_lines(LEGEND) if line.strip()[:2] in
             [f"{n}-" for n in range(1, 10)]]
+PLAIN_DIAGRAM = ("Мнемосхема атомної електростанції з водяним реактором, потоки в ній: " +
+                 ", ".join(ELEMENTS))
 
 
 class PlainMode(unittest.TestCase):
@@ -1028,7 +1170,7 @@ class PlainMode(unittest.TestCase):
     raw from a terminal, or as lines from anything else."""
 
     def plain_terminal(self):
-        t = Terminal(["--quick"], env={"TERM": "dumb"}, answer=None)
+        t = Terminal(["--quick"], env=dict(LOCALES["en"], TERM="dumb"), answer=None)
         t.told = lambda: t.written.replace(b"\r\n", b"\n")
         return t
 
@@ -1045,8 +1187,8 @@ class PlainMode(unittest.TestCase):
                 (b"\x1b[A", ["Вибрано: 2. Позначення чисел"]),
                 (b"\r", plain_lines(LEGEND)),
                 (b"x", PLAIN_MENU + ["Вибрано: 1. Показ завдання"]),
-                (b"\r", ["Мнемосхема атомної електростанції з водяним реактором, потоки в "
-                         "ній: " + ", ".join(ELEMENTS)]),
+                # The diagram, and the caption of the flows' first stretch, under way at once.
+                (b"\r", [PLAIN_DIAGRAM, CAPTIONS[0][0]]),
             ]
             for key, lines in steps:
                 before = t.told()
@@ -1060,6 +1202,29 @@ class PlainMode(unittest.TestCase):
             self.assertEqual(t.ended(), 0)
             self.assertNotIn(b"\x1b", t.written)
             self.assertEqual(termios.tcgetattr(t.slave), t.before, "the modes are not as found")
+        finally:
+            t.close()
+
+    def test_the_pause_told_when_it_begins_and_ends(self):
+        """Ctrl+S: one line; the key that ends it: another, and no more (had Down reached the
+        title page, the menu would come with its second item chosen)."""
+        t = self.plain_terminal()
+        try:
+            title = plain_told(plain_lines(TITLE))
+            t.until_written(lambda w: title in t.told(), "the title page's lines")
+            steps = [(b"\x13", ["paused: any key goes on"]), (b"\x1b[B", ["going on"]),
+                     (b"x", PLAIN_MENU + ["Вибрано: 1. Показ завдання"]),
+                     (b"\x13", ["paused: any key goes on"]), (b"\x1b[A", ["going on"]),
+                     (b"\x1b[B", ["Вибрано: 2. Позначення чисел"])]
+            for key, lines in steps:
+                before = t.told()
+                t.type(key)
+                t.until_written(lambda w: len(t.told()) >= len(before + plain_told(lines)),
+                                f"what {key!r} tells")
+                self.assertEqual(t.told(), before + plain_told(lines), key)
+            t.type(b"\x1b[B\r")  # exit
+            self.assertEqual(t.ended(), 0)
+            self.assertNotIn(b"\x1b", t.written)
         finally:
             t.close()
 
