@@ -58,11 +58,13 @@ Background::~Background() {
     ::close(err_);
 }
 
+// Once the run is reaped its number may be another process's: nothing is sent then.
 void Background::signal(int sig) const {
-    ::kill(pid_, sig);
+    if (!ended_) ::kill(pid_, sig);
 }
 
 bool Background::stop() {
+    if (ended_) return false;
     ::kill(pid_, SIGSTOP);
     int status = 0;
     while (::waitpid(pid_, &status, WUNTRACED) < 0)
@@ -74,7 +76,7 @@ bool Background::stop() {
 }
 
 void Background::resume() {
-    ::kill(pid_, SIGCONT);
+    if (!ended_) ::kill(pid_, SIGCONT);
 }
 
 RunResult Background::wait() {

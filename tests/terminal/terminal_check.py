@@ -473,7 +473,7 @@ class TextPages(unittest.TestCase):
         try:
             title = Page(TITLE, 100, 30, "16")
             t.until(lambda s: title.shown(s, True), "the title page")
-            os.kill(t.process.pid, signal.SIGTERM)
+            t.process.send_signal(signal.SIGTERM)
             self.assertEqual(t.ended(), 143)
             terminal_as_before(t, self)
         finally:
@@ -668,7 +668,7 @@ class KittyImages(unittest.TestCase):
     def test_deleted_at_a_signal(self):
         t = self.at_menu()
         try:
-            os.kill(t.process.pid, signal.SIGTERM)
+            t.process.send_signal(signal.SIGTERM)
             self.assertEqual(t.ended(), 143)
             with t.lock:
                 self.assertGreater(t.written.rfind(KITTY_DELETE), t.written.rfind(KITTY_IMAGE))
@@ -996,7 +996,7 @@ class Endings(unittest.TestCase):
             with self.subTest(sig.name):
                 t = self.at_title()
                 try:
-                    os.kill(t.process.pid, sig)
+                    t.process.send_signal(sig)
                     self.assertEqual(t.ended(), status)
                     terminal_as_before(t, self)
                 finally:
@@ -1009,7 +1009,7 @@ class Endings(unittest.TestCase):
             t.until(left(TITLE), "the graphics screen")
             with t.lock:
                 self.assertTrue(t.screen.cursor.hidden, "the cursor shows over the graphics")
-            os.kill(t.process.pid, signal.SIGTERM)
+            t.process.send_signal(signal.SIGTERM)
             self.assertEqual(t.ended(), 143)
             terminal_as_before(t, self)
         finally:
@@ -1020,7 +1020,7 @@ class Endings(unittest.TestCase):
         on it; continued (fg), the run takes its modes again and draws its page anew."""
         t = self.at_title()
         try:
-            os.kill(t.process.pid, signal.SIGSTOP)
+            t.process.send_signal(signal.SIGSTOP)
             _, status = os.waitpid(t.process.pid, os.WUNTRACED)
             self.assertTrue(os.WIFSTOPPED(status))
             termios.tcsetattr(t.slave, termios.TCSANOW, t.before)
@@ -1059,7 +1059,7 @@ class Endings(unittest.TestCase):
         pty holds): Ctrl+C is still read, and a signal still ends the run, at once, the
         terminal left as found, the sequence that was cut ended."""
         for name, end, status in (("Ctrl+C", lambda t: t.type(b"\x03"), 130),
-                                  ("SIGTERM", lambda t: os.kill(t.process.pid, signal.SIGTERM), 143)):
+                                  ("SIGTERM", lambda t: t.process.send_signal(signal.SIGTERM), 143)):
             with self.subTest(name):
                 t = Terminal(["--terminal"], 240, 80, env={"COLORTERM": "truecolor"})
                 try:

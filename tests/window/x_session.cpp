@@ -136,8 +136,9 @@ std::optional<int> Process::wait(milliseconds timeout) {
     return status_;
 }
 
+// Once the process is reaped its number may be another's: nothing is sent then.
 void Process::signal(int sig) const {
-    ::kill(pid_, sig);
+    if (!status_) ::kill(pid_, sig);
 }
 
 std::string Process::out() const {
