@@ -6,6 +6,7 @@
 // colour, waits, and puts them back in another; the steps of one stretch have the same colours
 // and wait, and each one's lines meet the step's before it end to end (a sweep, whose lines are
 // wiped out, not put back, is one stretch however its lines move).
+#include "header_text.h"
 #include "html_subset.h"
 
 #include <algorithm>
@@ -157,15 +158,6 @@ std::string text_of(const Node& n, const std::string& lang) {
     fail("line " + std::to_string(n.line) + ": a caption without its " + lang + " words");
 }
 
-std::string literal(const std::string& s) {
-    std::string out = "\"";
-    for (const char c : s) {
-        if (c == '"' || c == '\\') out += '\\';
-        out += c == '\n' ? ' ' : c;
-    }
-    return out + "\"";
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -217,9 +209,10 @@ int main(int argc, char** argv) {
             fail("line " + std::to_string(c.line) + ": data-from and data-to are numbers");
         out << "    {" << s.colour << ", " << s.first[0] << ", " << s.first[1] << ", " << s.first[2]
             << ", " << s.first[3] << ", " << s.starts_ms << ", " << s.lasts_ms << ", " << s.steps
-            << ", " << c["data-from"] << ", " << c["data-to"] << ", " << literal(c["data-flow"])
-            << ",\n     " << literal(text_of(c, "en")) << ",\n     " << literal(text_of(c, "uk"))
-            << "},\n";
+            << ", " << c["data-from"] << ", " << c["data-to"] << ", "
+            << header_text::literal(c["data-flow"]) << ",\n     "
+            << header_text::literal(text_of(c, "en")) << ",\n     "
+            << header_text::literal(text_of(c, "uk")) << "},\n";
     }
     out << "};\n\n} // namespace flow_stretches\n";
     std::ofstream file(argv[3], std::ios::binary);

@@ -4,6 +4,7 @@
 // the window may draw them, as another. One source of the words for the page and the window;
 // the build fails on anything in it that the window could not show.
 //   mkenglish ENGLISH.html TEXT.h FONT.h REGULAR.psf.gz,BOLD.psf.gz ...
+#include "header_text.h"
 #include "html_subset.h"
 #include "psf_font.h"
 
@@ -189,36 +190,15 @@ std::vector<Block> blocks_of(const Node& section, const std::vector<Number>& num
     return blocks;
 }
 
-std::string literal(const std::string& s) {
-    std::string out = "\"";
-    for (const char c : s) {
-        if (c == '"' || c == '\\') out += '\\';
-        out += c;
-    }
-    return out + "\"";
-}
-
 void write(const std::string& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary);
     out << text;
     if (!out.flush()) fail(path + ": cannot write it");
 }
 
-// Every code point of UTF-8 text.
-void code_points(const std::string& s, std::set<char32_t>& into) {
-    for (std::size_t i = 0; i < s.size();) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        const int more = c < 0x80 ? 0 : c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : 1;
-        char32_t u = more == 0 ? c : c & (0x3F >> more);
-        for (int k = 1; k <= more && i + k < s.size(); ++k) u = u << 6 | (s[i + k] & 0x3F);
-        into.insert(u);
-        i += static_cast<std::size_t>(more) + 1;
-    }
-}
-
 // Every code point of the text within an element, at any depth.
 void code_points_within(const Node& n, std::set<char32_t>& into) {
-    code_points(n.text, into);
+    header_text::code_points(n.text, into);
     for (const Node& c : n.children) code_points_within(c, into);
 }
 
@@ -232,14 +212,14 @@ std::string text_header(const std::vector<Screen>& screens, const Block& note,
                << (b.when_chosen ? "true" : "false") << ", " << run_count << ", " << b.runs.size()
                << "},\n";
         for (const Run& r : b.runs)
-            runs << "    {Style::" << r.style << ", " << literal(r.text) << "},\n";
+            runs << "    {Style::" << r.style << ", " << header_text::literal(r.text) << "},\n";
         run_count += static_cast<int>(b.runs.size());
         return block_count++;
     };
     std::ostringstream listed;
     for (const Screen& s : screens) {
-        listed << "    {" << literal(s.name) << ", " << block_count << ", " << s.blocks.size()
-               << "},\n";
+        listed << "    {" << header_text::literal(s.name) << ", " << block_count << ", "
+               << s.blocks.size() << "},\n";
         for (const Block& b : s.blocks) add(b);
     }
     const int note_block = add(note);
@@ -274,68 +254,31 @@ std::string text_header(const std::vector<Screen>& screens, const Block& note,
         << ";\n\n"
         << "inline constexpr Number numbers[] = {\n";
     for (const Number& n : numbers)
-        out << "    {" << n.n << ", " << literal(n.uk) << ", " << literal(n.en) << ", " << n.x
-            << ", " << n.y << "},\n";
+        out << "    {" << n.n << ", " << header_text::literal(n.uk) << ", "
+            << header_text::literal(n.en) << ", " << n.x << ", " << n.y << "},\n";
     out << "};\n\n// The menu's items, as the chosen paragraph names them.\n"
            "inline constexpr const char* chosen_names[] = {";
     for (std::size_t k = 0; k < chosen_names.size(); ++k)
-        out << (k ? ", " : "") << literal(chosen_names[k]);
+        out << (k ? ", " : "") << header_text::literal(chosen_names[k]);
     out << "};\n\n} // namespace english_text\n";
     return out.str();
 }
 
 std::string font_header(const std::set<char32_t>& used,
                         const std::vector<std::pair<std::string, std::string>>& faces) {
-    std::ostringstream out;
-    out << "// Made by mkenglish from Debian's Terminus console fonts: the glyphs of the window's\n"
+    std::vector<std::string> paths;
+    for (const auto& [regular, bold] : faces) {
+        paths.push_back(regular);
+        paths.push_back(bold);
+    }
+    std::string tables, why;
+    if (!psf_font::tables(used, paths, "Smallest first, each size regular then bold.", tables, why))
+        fail(why);
+    return "// Made by mkenglish from Debian's Terminus console fonts: the glyphs of the window's\n"
            "// English panel, at each size, regular and bold.\n"
            "#pragma once\n\n"
-           "namespace panel_font {\n\n"
-           "// The code points drawn, in order: a glyph's index among them is its place in each "
-           "face.\n"
-           "inline constexpr char32_t code_points[] = {";
-    int k = 0;
-    for (const char32_t u : used)
-        out << (k++ % 12 ? " " : "\n    ") << "0x" << std::hex << static_cast<unsigned long>(u)
-            << std::dec << ",";
-    out << "\n};\n\n"
-           "// A face: each glyph height rows of row_bytes bytes, the leftmost dot in the high "
-           "bit.\n"
-           "struct Face {\n    int width, height, row_bytes;\n    const unsigned char* "
-           "glyphs;\n};\n\n";
-    std::ostringstream list;
-    int f = 0;
-    for (const auto& [regular, bold] : faces) {
-        for (const std::string* path : {&regular, &bold}) {
-            psf_font::Font font;
-            std::string why;
-            if (!psf_font::read(*path, font, why)) fail(*path + ": " + why);
-            const std::string name = "face_" + std::to_string(f++);
-            out << "inline constexpr unsigned char " << name << "[] = {";
-            int n = 0;
-            for (const char32_t u : used) {
-                const auto g = font.glyph_of.find(u);
-                if (g == font.glyph_of.end()) {
-                    char hex[16];
-                    std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(u));
-                    fail(*path + " has no glyph for " + hex);
-                }
-                const std::size_t bytes = static_cast<std::size_t>(font.row_bytes * font.height);
-                for (std::size_t b = 0; b < bytes; ++b)
-                    out << (n++ % 16 ? " " : "\n    ")
-                        << static_cast<int>(
-                               font.glyphs[static_cast<std::size_t>(g->second) * bytes + b])
-                        << ",";
-            }
-            out << "\n};\n";
-            list << "    {" << font.width << ", " << font.height << ", " << font.row_bytes << ", "
-                 << name << "},\n";
-        }
-    }
-    out << "\n// Smallest first, each size regular then bold.\n"
-           "inline constexpr Face faces[] = {\n"
-        << list.str() << "};\n\n} // namespace panel_font\n";
-    return out.str();
+           "namespace panel_font {\n\n" +
+           tables + "\n} // namespace panel_font\n";
 }
 
 } // namespace
@@ -373,9 +316,9 @@ int main(int argc, char** argv) {
     for (const char32_t u : {U'\u2022', U'\u2026', U'\u25B8', U'\u2014'}) used.insert(u);
     for (const Screen& s : screens)
         for (const Block& b : s.blocks)
-            for (const Run& r : b.runs) code_points(r.text, used);
-    for (const Run& r : note_block.runs) code_points(r.text, used);
-    for (const Number& n : numbers) code_points(n.uk + n.en, used);
+            for (const Run& r : b.runs) header_text::code_points(r.text, used);
+    for (const Run& r : note_block.runs) header_text::code_points(r.text, used);
+    for (const Number& n : numbers) header_text::code_points(n.uk + n.en, used);
     code_points_within(templates["english-flows"], used);
     // The line breaks and indents between the template's elements are drawn by no one.
     used.erase(used.begin(), used.lower_bound(U' '));

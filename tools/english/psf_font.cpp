@@ -1,11 +1,14 @@
 // Reading PSF fonts: a header, the glyphs, then for each glyph the code points it draws
 // (PSF 1: 16-bit, 0xFFFF ending a glyph's list; PSF 2: UTF-8, 0xFF ending it), where a
-// sequence (0xFFFE in PSF 1, 0xFE in PSF 2) starts combinations that no text here needs.
+// sequence (0xFFFE in PSF 1, 0xFE in PSF 2) starts combinations that no text here needs; and
+// the glyphs of the code points a header needs written out as its tables.
 #include "psf_font.h"
 
 #include <zlib.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <sstream>
 
 namespace psf_font {
 namespace {
@@ -110,6 +113,55 @@ bool read(const std::string& path, Font& font, std::string& why) {
             if (!in_sequence) font.glyph_of.emplace(u, static_cast<int>(glyph));
         }
     }
+    return true;
+}
+
+bool tables(const std::set<char32_t>& used, const std::vector<std::string>& paths,
+            const std::string& faces_comment, std::string& text, std::string& why) {
+    std::ostringstream out, list;
+    out << "// The code points drawn, in order: a glyph's index among them is its place in each "
+           "face.\n"
+           "inline constexpr char32_t code_points[] = {";
+    int k = 0;
+    for (const char32_t u : used)
+        out << (k++ % 12 ? " " : "\n    ") << "0x" << std::hex << static_cast<unsigned long>(u)
+            << std::dec << ",";
+    out << "\n};\n\n"
+           "// A face: each glyph height rows of row_bytes bytes, the leftmost dot in the high "
+           "bit.\n"
+           "struct Face {\n    int width, height, row_bytes;\n    const unsigned char* "
+           "glyphs;\n};\n\n";
+    for (std::size_t f = 0; f < paths.size(); ++f) {
+        Font font;
+        if (!read(paths[f], font, why)) {
+            why = paths[f] + ": " + why;
+            return false;
+        }
+        const std::string name = "face_" + std::to_string(f);
+        out << "inline constexpr unsigned char " << name << "[] = {";
+        int n = 0;
+        const std::size_t bytes = static_cast<std::size_t>(font.row_bytes * font.height);
+        for (const char32_t u : used) {
+            const auto g = font.glyph_of.find(u);
+            if (g == font.glyph_of.end()) {
+                char hex[16];
+                std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(u));
+                why = paths[f] + " has no glyph for " + hex;
+                return false;
+            }
+            for (std::size_t b = 0; b < bytes; ++b)
+                out << (n++ % 16 ? " " : "\n    ")
+                    << static_cast<int>(
+                           font.glyphs[static_cast<std::size_t>(g->second) * bytes + b])
+                    << ",";
+        }
+        out << "\n};\n";
+        list << "    {" << font.width << ", " << font.height << ", " << font.row_bytes << ", "
+             << name << "},\n";
+    }
+    out << "\n// " << faces_comment << "\ninline constexpr Face faces[] = {\n"
+        << list.str() << "};\n";
+    text = out.str();
     return true;
 }
 
