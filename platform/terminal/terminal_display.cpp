@@ -434,21 +434,24 @@ class TerminalDisplay final : public live::LiveDisplay {
             graphics_ = graphics;
             lose(out);
         }
+        // Whether what goes out takes the pause's notice off: a draw that clears the screen,
+        // or a picture's, which may cross it.
+        bool notice_lost = false;
         if (graphics) {
             // The painter draws over a screen cleared, with the cursor out of sight.
             if (!cleared_) out += "\x1b[0m\x1b[?25l\x1b[2J";
             cleared_ = true;
             out += painter_->draw(update);
+            notice_lost = !out.empty();
         } else if (!terminal_text::Screen::fits(terminal_.columns, terminal_.rows)) {
+            notice_lost = !notice_shown_; // the notice that it is too small clears the screen
             if (!notice_shown_) out += text_->notice(terminal_.columns, terminal_.rows);
             notice_shown_ = true;
         } else {
             out += text_->draw(pc::machine.video, update, terminal_.columns, terminal_.rows);
+            notice_lost = text_->cleared();
         }
-        // A draw that cleared the screen, or a picture's that may have crossed it, took the
-        // pause's notice off: it goes again.
-        if (noticed_ && (graphics ? !out.empty() : out.find("\x1b[2J") != std::string::npos))
-            out += pause_notice::show(notice_);
+        if (noticed_ && notice_lost) out += pause_notice::show(notice_);
         send(out);
         follow_pause();
     }

@@ -116,6 +116,7 @@ std::string Screen::draw(const vga::Adapter& a, const video::Presenter::Update& 
         return top + row - (folded >= 0 && row > folded ? 1 : 0);
     };
     bool all = update.whole || !known_;
+    cleared_ = !known_;
     if (!known_) {
         out += "\x1b[0m\x1b[2J";
         pen_ = terminal_graphics::Pen(colours_);

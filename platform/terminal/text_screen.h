@@ -43,6 +43,8 @@ class Screen {
     // a present: the rows it drew compared cell for cell with what was sent, then the cursor.
     std::string draw(const vga::Adapter& a, const video::Presenter::Update& update, int columns,
                      int rows);
+    // The last draw cleared the terminal first, taking off whatever else was on it.
+    bool cleared() const { return cleared_; }
 
     // The notice a terminal too small shows instead, the screen cleared: one line, wrapped at
     // the terminal's width.
@@ -67,10 +69,11 @@ class Screen {
     void move(std::string& out, int row, int col);
 
     terminal_graphics::Colours colours_;
-    bool known_ = false;  // sent_ is what the terminal shows
-    int folded_ = -1;     // the page's row left out when sent_ was sent
-    int covered_ = -1;    // the terminal's row the draws leave (-1: none)
-    int given_back_ = -1; // the terminal's row given back, to be sent again
+    bool known_ = false;   // sent_ is what the terminal shows
+    bool cleared_ = false; // the last draw began by clearing the terminal
+    int folded_ = -1;      // the page's row left out when sent_ was sent
+    int covered_ = -1;     // the terminal's row the draws leave (-1: none)
+    int given_back_ = -1;  // the terminal's row given back, to be sent again
     std::array<Sent, std::size_t{vga::columns} * vga::rows> sent_{};
     // The terminal's state as last left: its colours, its cursor's place (-1: not known) and
     // whether the cursor shows.

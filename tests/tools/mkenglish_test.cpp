@@ -67,13 +67,18 @@ RunResult make(const TempDir& dir, const std::string& html) {
                        "", MKENGLISH);
 }
 
+// mkenglish on the page's own words, its headers into dir.
+RunResult make_own(const TempDir& dir) {
+    return run_program(dir.path(),
+                       {NPP_SOURCE_DIR "/web/english.html", (dir / "text.h").string(),
+                        (dir / "font.h").string(), PANEL_FONT_PAIR},
+                       "", MKENGLISH);
+}
+
 // The page's own panel: every screen's words, the numbers with their places, the note.
 TEST(MkEnglish, TakesThePagesOwnWordsWhole) {
     TempDir dir;
-    const RunResult r = run_program(dir.path(),
-                                    {NPP_SOURCE_DIR "/web/english.html", (dir / "text.h").string(),
-                                     (dir / "font.h").string(), PANEL_FONT_PAIR},
-                                    "", MKENGLISH);
+    const RunResult r = make_own(dir);
     ASSERT_EQ(r.status, 0) << r.err;
     const std::string text = read_file(dir / "text.h");
     for (const char* words :
@@ -89,10 +94,7 @@ TEST(MkEnglish, TakesThePagesOwnWordsWhole) {
 // the same page: the font has every character of every caption.
 TEST(MkEnglish, TheFontHoldsEveryCharacterOfTheFlowsCaptions) {
     TempDir dir;
-    const RunResult r = run_program(dir.path(),
-                                    {NPP_SOURCE_DIR "/web/english.html", (dir / "text.h").string(),
-                                     (dir / "font.h").string(), PANEL_FONT_PAIR},
-                                    "", MKENGLISH);
+    const RunResult r = make_own(dir);
     ASSERT_EQ(r.status, 0) << r.err;
     const std::set<char32_t> glyphs = glyphs_in(read_file(dir / "font.h"));
     for (const flow_stretches::Stretch& s : flow_stretches::stretches) {
